@@ -1,0 +1,41 @@
+#include "cmd/dispatch.h"
+
+#include "cmd/tools.h"
+#include "digest/file_hash.h"
+#include "digest/stdin_digest.h"
+#include "install/author.h"
+#include "install/shortcut.h"
+
+namespace {
+
+// The tool named by the executable, else by the first operand, which is
+// then consumed. Null when neither names one.
+const Tool* SelectTool(std::vector<std::string>& operands) {
+  if (const Tool* tool = FindTool(GetFileName())) return tool;
+  if (operands.empty()) return nullptr;
+  const Tool* tool = FindTool(operands.front());
+  if (tool != nullptr) operands.erase(operands.begin());
+  return tool;
+}
+
+}  // namespace
+
+DispatchResult Dispatch(Options options) {
+  DispatchResult result;
+  if (options.author) {
+    result.status = AuthorInformation();
+    return result;
+  }
+  if (!options.install.empty()) {
+    result.status = InstallShortcut(options.install);
+    return result;
+  }
+  const Tool* tool = SelectTool(options.operands);
+  if (tool == nullptr) return result;
+  result.name = tool->name;
+  // File mode is chosen by the operands' presence, not by what they expand
+  // to: operands that match nothing print nothing and leave stdin unread.
+  result.status = options.operands.empty() ? StdinDigest(tool->name)
+                                           : FileMode(tool->name, options.operands);
+  return result;
+}

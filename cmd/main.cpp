@@ -1,0 +1,36 @@
+// ninesum: nine checksum tools in one executable, chosen by its own file
+// name or by the first operand.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "cmd/dispatch.h"
+#include "cmd/options.h"
+#include "cmd/output.h"
+#include "cmd/startup.h"
+
+int main(int argc, char** argv) {
+  if (!OpenStandardDescriptors()) return EXIT_FAILURE;
+  RestoreBrokenPipeSignal();
+
+  // An empty argument vector (argc 0) is a command line with nothing on it.
+  std::string_view program = argc > 0 ? argv[0] : "";
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+
+  ParseResult parsed = ParseOptions(args);
+  switch (parsed.outcome) {
+    case ParseOutcome::kHelp:
+      WriteAll(STDERR_FILENO, HelpText(program));
+      return 0;
+    case ParseOutcome::kError:
+      WriteAll(STDERR_FILENO, parsed.message + "\n" + HelpText(program));
+      return 2;
+    case ParseOutcome::kRun:
+      break;
+  }
+  DispatchResult result = Dispatch(std::move(parsed.options));
+  return FinishRun(result.status, result.name);
+}

@@ -1,0 +1,32 @@
+// Output shared by every mode: whole lines written with one write request,
+// and the run's record of what went wrong, which decides the exit status.
+#pragma once
+
+#include <string_view>
+
+// What a mode leaves for the exit status. Failures inside a mode never stop
+// the run; they are collected here and looked at once, at the very end.
+struct RunStatus {
+  int write_errno = 0;  // first failed write to standard output, 0 if none
+  bool failed = false;  // a failure was already reported on standard error
+};
+
+// Folds `later` into `status`, keeping the first write error.
+void Merge(RunStatus& status, const RunStatus& later);
+
+// Writes all of `bytes` to `fd`: one write request, continued with the rest
+// after a partial write and repeated after EINTR. Returns 0 or the errno of
+// the write that failed. A pipe without a reader raises SIGPIPE as usual.
+int WriteAll(int fd, std::string_view bytes);
+
+// Writes `line` to standard output, noting a failure in `status`.
+void WriteLine(RunStatus& status, std::string_view line);
+
+// Writes "NAME: SUBJECT: REASON\n" on standard error (REASON from
+// strerror(err)) and marks the run as failed.
+void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err);
+
+// The exit status of a run that got past option parsing: 0 when nothing
+// failed, else 1 after writing "NAME: write error: REASON" for a write
+// failure on standard output.
+int FinishRun(const RunStatus& status, std::string_view name);

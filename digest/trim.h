@@ -1,0 +1,13 @@
+// Trimming of standard input: Unicode white space removed from both ends.
+#pragma once
+
+#include <string_view>
+
+// True for the 25 code points of Unicode's White_Space property.
+bool IsWhiteSpace(char32_t code_point);
+
+// `input` less its leading white-space characters, then less its trailing
+// ones. Characters are well-formed UTF-8 sequences; any other byte is a
+// character of its own that is never white space. The result is a view
+// into `input`.
+std::string_view TrimWhiteSpace(std::string_view input);

@@ -1,0 +1,258 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "digest/digest.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr auto kTimeout = std::chrono::seconds(60);
+
+// The test process must survive writing to a child that stopped reading.
+const bool kSigpipeIgnored = [] {
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+std::string ReadAllFrom(int fd) {
+  std::string data;
+  char buffer[65536];
+  off_t offset = 0;
+  for (;;) {
+    ssize_t n = pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+std::vector<std::string> ChildEnvironment(const Command& command) {
+  std::vector<std::string> env;
+  if (!command.clear_env) {
+    env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
+    env.push_back("LC_ALL=C");
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string_view entry = *e;
+      if (entry.starts_with("ASAN_OPTIONS=") || entry.starts_with("UBSAN_OPTIONS=") ||
+          entry.starts_with("LSAN_OPTIONS=")) {
+        env.emplace_back(entry);
+      }
+    }
+  }
+  env.insert(env.end(), command.env.begin(), command.env.end());
+  return env;
+}
+
+std::vector<char*> CStrings(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void StartChild(const Command& command, int in_fd, int out_fd, int err_fd,
+                             char* const* argv, char* const* envp) {
+  auto place = [](int from, int to) {
+    if (from == to) {
+      fcntl(to, F_SETFD, 0);
+    } else if (from >= 0) {
+      dup2(from, to);
+    } else {
+      close(to);
+    }
+  };
+  place(in_fd, 0);
+  place(out_fd, 1);
+  place(err_fd, 2);
+  if (command.in_nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+  signal(SIGPIPE, command.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) _exit(126);
+  // Every other descriptor of the test process is close-on-exec.
+  execve(command.exe.c_str(), argv, envp);
+  _exit(127);
+}
+
+}  // namespace
+
+std::string NinesumPath() { return NINESUM_EXE; }
+
+Result Execute(const Command& command) {
+  (void)kSigpipeIgnored;
+  std::vector<std::string> args =
+      command.argv ? *command.argv : std::vector<std::string>{command.exe};
+  std::vector<std::string> env = ChildEnvironment(command);
+  std::vector<char*> argv = CStrings(args);
+  std::vector<char*> envp = CStrings(env);
+
+  int out_capture = memfd_create("stdout", MFD_CLOEXEC);
+  int err_capture = memfd_create("stderr", MFD_CLOEXEC);
+  Check(out_capture >= 0 && err_capture >= 0, "memfd_create");
+
+  int in_fd = -1, in_writer = -1;
+  if (command.in == Command::In::kPipe) {
+    int fds[2];
+    Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
+    in_fd = fds[0];
+    in_writer = fds[1];
+  } else if (command.in == Command::In::kPath) {
+    in_fd = open(command.in_path.c_str(), O_RDONLY | O_CLOEXEC);
+    Check(in_fd >= 0, "open stdin path");
+  }
+
+  int out_fd = out_capture;
+  int broken_reader = -1;
+  if (command.out == Command::Out::kClosed) {
+    out_fd = -1;
+  } else if (command.out == Command::Out::kPath) {
+    out_fd = open(command.out_path.c_str(), O_WRONLY | O_CLOEXEC);
+    Check(out_fd >= 0, "open stdout path");
+  } else if (command.out == Command::Out::kBrokenPipe) {
+    int fds[2];
+    Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
+    broken_reader = fds[0];
+    out_fd = fds[1];
+  }
+  if (broken_reader >= 0) close(broken_reader);  // the reader is gone before the child starts
+
+  pid_t pid = fork();
+  Check(pid >= 0, "fork");
+  if (pid == 0) StartChild(command, in_fd, out_fd, err_capture, argv.data(), envp.data());
+
+  if (in_fd >= 0) close(in_fd);
+  if (out_fd >= 0 && out_fd != out_capture) close(out_fd);
+
+  std::thread feeder;
+  if (in_writer >= 0) {
+    feeder = std::thread([in_writer, data = command.in_data] {
+      std::string_view rest = data;
+      while (!rest.empty()) {
+        ssize_t n = write(in_writer, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the child stopped reading
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+      close(in_writer);
+    });
+  }
+
+  Result result;
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (feeder.joinable()) feeder.join();
+
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = ReadAllFrom(out_capture);
+  result.err = ReadAllFrom(err_capture);
+  close(out_capture);
+  close(err_capture);
+  return result;
+}
+
+Result RunNinesum(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
+  Command command;
+  std::vector<std::string> argv{command.exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  command.argv = argv;
+  command.cwd = std::move(cwd);
+  command.in_data = std::move(stdin_data);
+  return Execute(command);
+}
+
+namespace {
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    chmod(path.c_str(), 0700);  // tests take permissions away; give them back
+    if (DIR* dir = opendir(path.c_str())) {
+      std::vector<std::string> names;
+      while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      closedir(dir);
+      for (const std::string& name : names) RemoveTree(path + "/" + name);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/ninesum-test-XXXXXX";
+  Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  RemoveTree(path_);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  Check(fd >= 0, "open for writing");
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    ssize_t n = write(fd, rest.data(), rest.size());
+    Check(n > 0, "write");
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  close(fd);
+}
+
+std::string ReadFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  Check(fd >= 0, "open for reading");
+  std::string data = ReadAllFrom(fd);
+  close(fd);
+  return data;
+}
+
+std::string PlaceExecutable(const std::string& path) {
+  if (link(NinesumPath().c_str(), path.c_str()) == 0) return path;
+  WriteFile(path, ReadFile(NinesumPath()));
+  Check(chmod(path.c_str(), 0755) == 0, "chmod");
+  return path;
+}
+
+std::string DigestOf(const std::string& tool, const std::string& bytes) {
+  return StrHash(tool, bytes);
+}

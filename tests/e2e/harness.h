@@ -1,0 +1,72 @@
+// Runs the built executable as a child process with a controlled argument
+// vector, working directory, environment and standard descriptors, and
+// gives back what it wrote and how it ended.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The executable under test.
+std::string NinesumPath();
+
+struct Command {
+  std::string exe = NinesumPath();  // the file that is executed
+  // The whole argument vector, argv[0] included; nullopt gives {exe}.
+  // An empty vector starts the process with no arguments at all.
+  std::optional<std::vector<std::string>> argv;
+  std::string cwd;  // empty: the test's own working directory
+  // Entries added to a minimal environment (PATH, LC_ALL=C and any
+  // sanitizer settings of the test process).
+  std::vector<std::string> env;
+  bool clear_env = false;  // start from nothing at all instead
+
+  enum class In { kPipe, kClosed, kPath } in = In::kPipe;
+  std::string in_data;  // kPipe: written to the pipe, then closed
+  std::string in_path;  // kPath: opened read-only (a file, a directory, ...)
+  bool in_nonblocking = false;
+
+  enum class Out { kCapture, kClosed, kPath, kBrokenPipe } out = Out::kCapture;
+  std::string out_path;  // kPath: opened write-only, e.g. /dev/full
+
+  bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
+};
+
+struct Result {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // -1 when killed by a signal
+  int signal = 0;
+  bool timed_out = false;
+};
+
+Result Execute(const Command& command);
+
+// Shorthand: run the executable with these arguments after argv[0].
+Result RunNinesum(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");
+
+// A fresh directory, removed with everything in it when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Writes `bytes` to `path`, creating or truncating it.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// Places the executable under test at `path`: a hard link when the file
+// system allows, else a copy. Returns `path`.
+std::string PlaceExecutable(const std::string& path);
+
+// The hex digest of `bytes` computed in this process through the digest
+// layer, and the same via coreutils-compatible line "hex  path\n".
+std::string DigestOf(const std::string& tool, const std::string& bytes);
