@@ -1,0 +1,23 @@
+// Trimming never reads outside its input, returns a view into it, is a
+// fixed point of itself, and leaves no white-space character at an end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "digest/trim.h"
+#include "digest/utf8.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view trimmed = TrimWhiteSpace(input);
+  if (trimmed.data() < input.data() || trimmed.data() + trimmed.size() > input.data() + input.size()) {
+    std::abort();
+  }
+  if (TrimWhiteSpace(trimmed) != trimmed) std::abort();
+  Utf8Char first = DecodeUtf8(trimmed);
+  Utf8Char last = DecodeLastUtf8(trimmed);
+  if (first.length != 0 && IsWhiteSpace(first.code_point)) std::abort();
+  if (last.length != 0 && IsWhiteSpace(last.code_point)) std::abort();
+  return 0;
+}
