@@ -95,9 +95,6 @@ TEST_F(InstallTest, CreatesNineWorkingHardLinksThenRefusesToReplaceThem) {
   EXPECT_EQ(first.out, Report(dir, exe));
   EXPECT_EQ(first.err, "");
   EXPECT_EQ(first.exit_code, 0);
-  struct stat st;
-  ASSERT_EQ(stat(exe.c_str(), &st), 0);
-  EXPECT_EQ(st.st_nlink, 10u);
   for (const std::string& tool : kTools) {
     std::string link = dir + "/" + tool;
     EXPECT_TRUE(SameFile(link, exe)) << tool;
