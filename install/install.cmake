@@ -5,15 +5,24 @@ include(GNUInstallDirs)
 
 # The install script reads the prefix when it runs, not now, so that
 # `cmake --install --prefix` and DESTDIR staging both reach the copy being
-# installed. The tool names are those of the tool table, in its order.
+# installed.
+# The tool names come from the tool table itself, in its order, so that the
+# table stays the one place that lists them.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmd/tools.cpp ninesum_tool_rows REGEX "^ *{\"[a-z0-9]+\", GCRY_MD_")
+string(REGEX MATCHALL "\"[a-z0-9]+\"" ninesum_tool_names "${ninesum_tool_rows}")
+string(REPLACE "\"" "" ninesum_tool_names "${ninesum_tool_names}")
+list(LENGTH ninesum_tool_names ninesum_tool_count)
+if(NOT ninesum_tool_count EQUAL 9)
+  message(FATAL_ERROR "expected nine tool names in cmd/tools.cpp, found: ${ninesum_tool_names}")
+endif()
+
 install(CODE "set(ninesum_bindir [[${CMAKE_INSTALL_BINDIR}]])")
+install(CODE "set(ninesum_tools [[${ninesum_tool_names}]])")
 install(CODE [[
   if(NOT IS_ABSOLUTE "${ninesum_bindir}")
     set(ninesum_bindir "${CMAKE_INSTALL_PREFIX}/${ninesum_bindir}")
   endif()
   set(ninesum_bindir "$ENV{DESTDIR}${ninesum_bindir}")
-  set(ninesum_tools md5sum sha1sum sha256sum sha384sum sha512sum
-                    sha3sum224 sha3sum256 sha3sum384 sha3sum512)
 
   # True when bin/NAME and bin/ninesum are the same file.
   function(ninesum_linked name result)
