@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -11,8 +12,9 @@
 #include "cmd/output.h"
 #include "cmd/startup.h"
 
-int main(int argc, char** argv) {
-  if (!OpenStandardDescriptors()) return EXIT_FAILURE;
+namespace {
+
+int Main(int argc, char** argv) {
   RestoreBrokenPipeSignal();
 
   // An empty argument vector (argc 0) is a command line with nothing on it.
@@ -33,4 +35,18 @@ int main(int argc, char** argv) {
   }
   DispatchResult result = Dispatch(std::move(parsed.options));
   return FinishRun(result.status, result.name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!OpenStandardDescriptors()) return EXIT_FAILURE;
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Only a command line or a file list too large for memory gets here;
+    // a one-line diagnostic beats an abort with a core dump.
+    WriteAll(STDERR_FILENO, "ninesum: Cannot allocate memory\n");
+    return EXIT_FAILURE;
+  }
 }

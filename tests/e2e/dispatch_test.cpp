@@ -1,0 +1,170 @@
+// Tool selection and the order of the modes, through executables placed
+// under controlled file names.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+std::string Line(const std::string& tool, const std::string& bytes, const std::string& path) {
+  return DigestOf(tool, bytes) + "  " + path + "\n";
+}
+
+Result RunAs(const std::string& exe, std::vector<std::string> args, const std::string& cwd,
+             const std::string& input = "") {
+  Command command;
+  command.exe = exe;
+  std::vector<std::string> argv{exe};
+  argv.insert(argv.end(), args.begin(), args.end());
+  command.argv = argv;
+  command.cwd = cwd;
+  command.in_data = input;
+  return Execute(command);
+}
+
+const char kAuthorBlock[] =
+    "welcome to our website https://ninesum.example.org\n"
+    "----------------------------------------\n"
+    "腾讯扣扣：1024000009\n"
+    "电子邮箱：makers@ninesum.example.org\n"
+    "----------------------------------------\n";
+
+// Which tool a file name selects: by the base name less its last
+// extension, exactly; anything else leaves the choice to the first operand.
+TEST(Dispatch, ToolFromExecutableFileName) {
+  TempDir dir;
+  WriteFile(dir / "data", "abc\n");
+  struct Case {
+    const char* file_name;
+    const char* tool;  // nullptr: no tool from the name
+  } cases[] = {
+      {"md5sum", "md5sum"},       {"sha3sum384", "sha3sum384"}, {"sha1sum.exe", "sha1sum"},
+      {"sha512sum.", "sha512sum"}, {".md5sum", nullptr},          {"md5sum.old.exe", nullptr},
+      {"MD5SUM", nullptr},        {"tools", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string exe = PlaceExecutable(dir / c.file_name);
+    Result r = RunAs(exe, {"data"}, dir.path(), "abc");
+    if (c.tool != nullptr) {
+      EXPECT_EQ(r.out, Line(c.tool, "abc\n", "data")) << c.file_name;
+    } else {
+      // "data" is no tool name: nothing is selected and nothing printed.
+      EXPECT_EQ(r.out, "") << c.file_name;
+      EXPECT_EQ(RunAs(exe, {"sha1sum", "data"}, dir.path()).out, Line("sha1sum", "abc\n", "data"))
+          << c.file_name;
+    }
+    EXPECT_EQ(r.exit_code, 0) << c.file_name;
+    unlink(exe.c_str());
+  }
+}
+
+TEST(Dispatch, SymbolicLinkNamedLikeAToolDoesNotSelectIt) {
+  TempDir dir;
+  PlaceExecutable(dir / "tools");
+  ASSERT_EQ(symlink("tools", (dir / "md5sum").c_str()), 0);
+  EXPECT_EQ(RunAs(dir / "md5sum", {}, dir.path(), "abc").out, "");
+  EXPECT_EQ(RunAs(dir / "md5sum", {"sha256sum"}, dir.path(), "abc").out, DigestOf("sha256sum", "abc") + "\n");
+}
+
+TEST(Dispatch, NameSelectedToolKeepsEveryOperandAsAFile) {
+  TempDir dir;
+  std::string sha1 = PlaceExecutable(dir / "sha1sum");
+  WriteFile(dir / "md5sum", "m");
+  WriteFile(dir / "x", "x");
+  Result r = RunAs(sha1, {"md5sum", "x"}, dir.path());
+  EXPECT_EQ(r.out, Line("sha1sum", "m", "md5sum") + Line("sha1sum", "x", "x"));
+}
+
+TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
+  TempDir dir;
+  WriteFile(dir / "md5sum", "m");
+  WriteFile(dir / "-author", "a");
+  struct Case {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"sha256sum"}, " abc\n", DigestOf("sha256sum", "abc") + "\n"},
+      {{"md5sum", "md5sum"}, "", Line("md5sum", "m", "md5sum")},
+      {{"md5sum", "-author"}, "", Line("md5sum", "a", "-author")},  // an operand, not an option
+      {{"SHA256SUM", "md5sum"}, "abc", ""},
+      {{"/usr/bin/md5sum", "md5sum"}, "abc", ""},
+      {{"md5sum.exe", "md5sum"}, "abc", ""},
+      {{"foo", "bar"}, "abc", ""},
+      {{}, "abc", ""},
+  };
+  for (const Case& c : cases) {
+    Result r = RunNinesum(c.args, dir.path(), c.input);
+    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
+    EXPECT_EQ(r.exit_code, 0) << testing::PrintToString(c.args);
+  }
+}
+
+TEST(Dispatch, AuthorComesFirstThenInstall) {
+  TempDir dir;
+  std::string md5 = PlaceExecutable(dir / "md5sum");
+  WriteFile(dir / "file", "f");
+  ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
+
+  EXPECT_EQ(RunAs(md5, {"-author", "file"}, dir.path()).out, kAuthorBlock);
+  EXPECT_EQ(RunNinesum({"-author", "-install", "links", "md5sum", "file"}, dir.path()).out, kAuthorBlock);
+  EXPECT_NE(access((dir / "links/md5sum").c_str(), F_OK), 0) << "-author must not install";
+
+  // -install with operands: the operands play no part, nothing is digested.
+  Result install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
+  EXPECT_EQ(install.out.find(DigestOf("md5sum", "f")), std::string::npos);
+
+  // An empty -install counts as not given.
+  EXPECT_EQ(RunAs(md5, {"-install="}, dir.path(), "abc").out, DigestOf("md5sum", "abc") + "\n");
+}
+
+// A running executable whose file is removed: the kernel reports its path
+// with " (deleted)" appended, and the name still selects the tool.
+TEST(Dispatch, RemovedExecutableKeepsItsName) {
+  TempDir dir;
+  std::string exe = PlaceExecutable(dir / "sha1sum");
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    close(out[0]);
+    signal(SIGPIPE, SIG_DFL);
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  // Wait until the child runs the placed file, then remove it.
+  std::string proc = "/proc/" + std::to_string(pid) + "/exe";
+  for (int i = 0; i < 5000; ++i) {
+    char target[4096];
+    ssize_t n = readlink(proc.c_str(), target, sizeof target);
+    if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == exe) break;
+    usleep(1000);
+  }
+  ASSERT_EQ(unlink(exe.c_str()), 0);
+  ASSERT_EQ(write(in[1], "abc", 3), 3);
+  close(in[1]);
+  std::string output;
+  char buffer[256];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(output, DigestOf("sha1sum", "abc") + "\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// File mode through the real executable: exact digests of file bytes,
+// block boundaries, what is passed over, and paths printed byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "cmd/tools.h"
+#include "harness.h"
+
+namespace {
+
+std::string Line(const std::string& tool, const std::string& bytes, const std::string& path) {
+  return DigestOf(tool, bytes) + "  " + path + "\n";
+}
+
+// Bytes that differ at every offset, so a lost or repeated block shows.
+std::string Pattern(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 8192) & 0xff);
+  return bytes;
+}
+
+TEST(FileDigest, EveryToolAcrossBlockBoundaries) {
+  TempDir dir;
+  const std::pair<std::string, std::size_t> files[] = {
+      {"empty", 0}, {"one", 1}, {"block", 8192}, {"block+1", 8193}, {"multi", 3 * 1024 * 1024 + 17},
+  };
+  for (std::size_t i = 0; i < std::size(files); ++i) WriteFile(dir / files[i].first, Pattern(files[i].second));
+
+  for (const Tool& tool : ToolNames) {
+    std::string tool_name(tool.name);
+    std::vector<std::string> args{tool_name};
+    std::string expected;
+    // Lines come in byte order of the paths: block, block+1, empty, multi, one.
+    for (const char* name : {"block", "block+1", "empty", "multi", "one"}) {
+      args.push_back(name);
+      for (const auto& [file, size] : files) {
+        if (file == name) expected += Line(tool_name, Pattern(size), name);
+      }
+    }
+    Result r = RunNinesum(args, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << tool.name;
+    EXPECT_EQ(r.out, expected) << tool.name;
+    EXPECT_EQ(r.err, "") << tool.name;
+  }
+}
+
+TEST(FileDigest, FileKeepsWhiteSpaceThatStandardInputTrims) {
+  TempDir dir;
+  WriteFile(dir / "abc", "abc\n");
+  Result file = RunNinesum({"md5sum", "abc"}, dir.path());
+  Result input = RunNinesum({"md5sum"}, dir.path(), "abc\n");
+  EXPECT_EQ(file.out, Line("md5sum", "abc\n", "abc"));
+  EXPECT_EQ(input.out, DigestOf("md5sum", "abc") + "\n");
+}
+
+TEST(FileDigest, PassesSilentlyOverWhatCannotBeDigested) {
+  TempDir dir;
+  WriteFile(dir / "target", "data");
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("target", (dir / "to-file").c_str()), 0);
+  ASSERT_EQ(symlink("sub", (dir / "to-dir").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+  WriteFile(dir / "locked", "secret");
+  ASSERT_EQ(chmod((dir / "locked").c_str(), 0), 0);
+
+  Result r = RunNinesum({"sha1sum", "dangling", "locked", "missing", "sub", "sub/", "to-dir", "to-file"},
+                        dir.path());
+  std::string expected = Line("sha1sum", "data", "to-file");
+  // Root reads any file; the locked one then gets its line like any other.
+  if (geteuid() == 0) expected = Line("sha1sum", "secret", "locked") + expected;
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(FileDigest, LinesFollowByteOrderNotOperandOrder) {
+  TempDir dir;
+  WriteFile(dir / "a.c", "A");
+  WriteFile(dir / "b.c", "B");
+  Result r = RunNinesum({"md5sum", "b.c", "./a.c", "a.c", "b.c"}, dir.path());
+  EXPECT_EQ(r.out, Line("md5sum", "A", "./a.c") + Line("md5sum", "A", "a.c") + Line("md5sum", "B", "b.c"));
+}
+
+TEST(FileDigest, PathsArePrintedByteForByte) {
+  TempDir dir;
+  const std::string names[] = {"tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\slash"};
+  for (const std::string& name : names) WriteFile(dir / name, name);
+  // The backslash name is reached by its escaped spelling; the rest are literal.
+  Result r = RunNinesum({"sha256sum", "tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\\\slash"},
+                        dir.path());
+  std::string expected = Line("sha256sum", "back\\slash", "back\\slash") +
+                         Line("sha256sum", "bad\xff\xfe utf8", "bad\xff\xfe utf8") +
+                         Line("sha256sum", "new\nline", "new\nline") +
+                         Line("sha256sum", "per%cent%s", "per%cent%s") +
+                         Line("sha256sum", "tab\there", "tab\there");
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST(FileDigest, FifoIsReadUntilItsWriterCloses) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string payload = Pattern(100000);
+  std::thread writer([&] {
+    // Blocks until ninesum opens the FIFO for reading.
+    int fd = open((dir / "fifo").c_str(), O_WRONLY);
+    if (fd < 0) return;
+    std::string_view rest = payload;
+    while (!rest.empty()) {
+      ssize_t n = write(fd, rest.data(), std::min<std::size_t>(rest.size(), 777));
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    close(fd);
+  });
+  Result r = RunNinesum({"sha512sum", "fifo"}, dir.path());
+  writer.join();
+  EXPECT_EQ(r.out, Line("sha512sum", payload, "fifo"));
+}
+
+TEST(FileDigest, NothingToDigestPrintsNothingAndLeavesStdinAlone) {
+  TempDir dir;
+  Result r = RunNinesum({"md5sum", "*.none", "missing"}, dir.path(), "would be digested");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The command line as the real executable sees it: help and errors on
+// standard error with their exit statuses, and the options reaching the
+// modes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+// Written out here rather than taken from the code under test.
+std::string ExpectedHelp(const std::string& program) {
+  return "Usage of " + program + ":\n  -author\n    \t\n  -install string\n    \t\n";
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text.append("[").append(arg).append("] ");
+  return text;
+}
+
+TEST(CommandLine, HelpGoesToStderrWithStatusZero) {
+  const std::vector<std::string> cases[] = {
+      {"-h"}, {"--help"}, {"-help=x"}, {"-h="}, {"-author", "-h"}, {"-install", "d", "-h", "-x"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    // A tool name as the program's operand and data on stdin: neither is used.
+    std::vector<std::string> with_tool = args;
+    with_tool.push_back("sha256sum");
+    Result r = RunNinesum(with_tool, "", "abc");
+    SCOPED_TRACE(Describe(with_tool));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, ExpectedHelp(NinesumPath()));
+  }
+}
+
+// The first help line names argv[0] as given, not the executed file.
+TEST(CommandLine, HelpNamesProgramAsCalled) {
+  TempDir dir;
+  std::string sha1sum = PlaceExecutable(dir / "sha1sum");
+  const std::string names[] = {"./md5sum", "/usr/local/bin/md5sum", "", "with space\tand tab"};
+  for (const std::string& name : names) {
+    Command command;
+    command.exe = sha1sum;
+    command.argv = std::vector<std::string>{name, "-help"};
+    Result r = Execute(command);
+    EXPECT_EQ(r.exit_code, 0) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, ExpectedHelp(name));
+  }
+}
+
+TEST(CommandLine, ErrorsShowMessageThenHelpWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      // A tool name operand and data on stdin: no mode runs after an error.
+      {{"-x", "sha256sum"}, "flag provided but not defined: -x"},
+      {{"--x=1", "-h"}, "flag provided but not defined: -x"},
+      {{"-HELP"}, "flag provided but not defined: -HELP"},
+      {{"-author", "-x"}, "flag provided but not defined: -x"},
+      {{"---x", "sha256sum"}, "bad flag syntax: ---x"},
+      {{"-="}, "bad flag syntax: -="},
+      {{"-install"}, "flag needs an argument: -install"},
+      {{"-author", "--install"}, "flag needs an argument: -install"},
+      {{"-author=yes", "sha256sum"}, "invalid boolean value \"yes\" for -author: parse error"},
+      {{"-author="}, "invalid boolean value \"\" for -author: parse error"},
+      {{"-author=\xff\n\xc2\xa0ü"}, "invalid boolean value \"\\xff\\n\\u00a0ü\" for -author: parse error"},
+  };
+  for (const Case& c : cases) {
+    Result r = RunNinesum(c.args, "", "abc");
+    SCOPED_TRACE(Describe(c.args));
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message + "\n" + ExpectedHelp(NinesumPath()));
+  }
+}
+
+TEST(CommandLine, ErrorHelpAlsoNamesProgramAsCalled) {
+  Command command;
+  command.argv = std::vector<std::string>{"./md5sum", "-nope"};
+  Result r = Execute(command);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "flag provided but not defined: -nope\n" + ExpectedHelp("./md5sum"));
+}
+
+// A process may be started without even a program name.
+TEST(CommandLine, EmptyArgumentVector) {
+  Command command;
+  command.argv = std::vector<std::string>{};
+  command.in_data = "abc";
+  Result r = Execute(command);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+
+  TempDir dir;
+  command.exe = PlaceExecutable(dir / "md5sum");
+  r = Execute(command);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, DigestOf("md5sum", "abc") + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-author"}, {"--author=T", "sha256sum"}, {"-author=false", "-author"}}) {
+    Result r = RunNinesum(args, "", "abc");
+    SCOPED_TRACE(Describe(args));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.out.starts_with("welcome to our website ")) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+  // Switched off again, or never on: the digest mode runs instead.
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"-author=false", "sha256sum"}, {"-author", "-author=0", "sha256sum"},
+           {"--", "sha256sum"}, {"-install=", "sha256sum"}, {"-install", "", "sha256sum"}}) {
+    Result r = RunNinesum(args, "", "abc\n");
+    SCOPED_TRACE(Describe(args));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, DigestOf("sha256sum", "abc") + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// An empty -install counts as not given, also when the tool comes from the
+// executable's name.
+TEST(CommandLine, EmptyInstallLeavesDigestMode) {
+  TempDir dir;
+  Command command;
+  command.exe = PlaceExecutable(dir / "md5sum");
+  command.argv = std::vector<std::string>{"md5sum", "-install="};
+  command.in_data = " abc ";
+  Result r = Execute(command);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, DigestOf("md5sum", "abc") + "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+// Everything from the first operand on is an operand: "-author" here is a
+// file name, and the missing file is passed over silently.
+TEST(CommandLine, OptionsAfterAnOperandAreFileNames) {
+  TempDir dir;
+  WriteFile(dir / "-author", "x");
+  Result r = RunNinesum({"sha256sum", "-author", "-h"}, dir.path(), "abc");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, DigestOf("sha256sum", "x") + "  -author\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(CommandLine, ClosedStdinReadsAsEmpty) {
+  Command command;
+  command.argv = std::vector<std::string>{"ninesum", "sha256sum"};
+  command.in = Command::In::kClosed;
+  Result r = Execute(command);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, DigestOf("sha256sum", "") + "\n");
+}
+
+}  // namespace
