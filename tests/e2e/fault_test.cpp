@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cctype>
 #include <climits>
+#include <ostream>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -102,6 +103,8 @@ constexpr TransparentFault kTransparentFaults[] = {
     {"writes of one byte", "write:fd=1:short=1"},
     {"stdin reports EAGAIN", "read:fd=0:nth=1:count=3:errno=EAGAIN"},
 };
+
+void PrintTo(const TransparentFault& fault, std::ostream* out) { *out << fault.faults; }
 
 class TransparentFaults : public ::testing::TestWithParam<TransparentFault> {};
 
