@@ -1,15 +1,131 @@
-// Placeholder until operand expansion lands: literal operands that exist.
 #include "digest/expand.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
+
+#include "digest/paths.h"
+#include "digest/pattern.h"
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+// Every entry name but "." and "..". readdir answers NULL both at the end
+// and on an error; either way the names read so far are what there is.
+std::vector<std::string> ReadNames(DIR* dir) {
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
+}
+
+bool AllElementsWellFormed(std::string_view pattern) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t slash = pattern.find('/', start);
+    if (!IsWellFormedElement(pattern.substr(start, slash - start))) return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+// The slashes that follow the first element holding a special character.
+// Each one is a directory level whose names come from listings rather than
+// from the operand's own text.
+std::vector<std::size_t> SlashesAfterFirstSpecial(std::string_view pattern) {
+  std::vector<std::size_t> slashes;
+  std::size_t pos = pattern.find_first_of("*?[\\");
+  while (pos != std::string_view::npos) {
+    pos = pattern.find('/', pos);
+    if (pos != std::string_view::npos) slashes.push_back(pos++);
+  }
+  return slashes;
+}
+
+// A pattern's directory part and final element, split at its last slash.
+struct Split {
+  std::string directory;
+  std::string_view element;
+};
+
+Split SplitLast(std::string_view pattern) {
+  const std::size_t slash = pattern.rfind('/');
+  if (slash == std::string_view::npos) return {".", pattern};
+  if (slash == 0) return {"/", pattern.substr(1)};
+  return {std::string(pattern.substr(0, slash)), pattern.substr(slash + 1)};
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> MatchDirectory(const std::string& directory, std::string_view element,
+                                        std::vector<std::string> paths) {
+  if (!IsDirectory(directory)) return paths;
+  std::vector<std::string> names;
+  {
+    DirHandle dir(opendir(directory.c_str()));
+    if (!dir) return paths;
+    names = ReadNames(dir.get());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (MatchPattern(element, name)) paths.push_back(CleanPath(directory + "/" + name));
+  }
+  return paths;
+}
+
+// Written as a loop from the shallowest directory level down rather than as
+// one call per level, so that thousands of levels need no deep stack. The
+// depth check fails exactly where a call per level would reach the limit.
+std::optional<std::vector<std::string>> ExpandPattern(std::string_view pattern, std::size_t depth) {
+  const std::vector<std::size_t> levels = SlashesAfterFirstSpecial(pattern);
+  if (depth <= PatternDepthLimit && PatternDepthLimit - depth <= levels.size()) return std::nullopt;
+  if (!AllElementsWellFormed(pattern)) return std::nullopt;
+
+  if (!IsPattern(pattern)) {
+    std::string operand(pattern);
+    if (!Exists(operand)) return std::vector<std::string>{};
+    return std::vector<std::string>{std::move(operand)};
+  }
+
+  // The shortest prefix that still holds a special character has a literal
+  // directory part: that directory is where the listings start.
+  const Split first = SplitLast(levels.empty() ? pattern : pattern.substr(0, levels.front()));
+  std::vector<std::string> paths = MatchDirectory(first.directory, first.element, {});
+  for (std::size_t i = 0; i < levels.size() && !paths.empty(); ++i) {
+    const std::size_t begin = levels[i] + 1;
+    const std::size_t end = i + 1 < levels.size() ? levels[i + 1] : pattern.size();
+    const std::string_view element = pattern.substr(begin, end - begin);
+    std::vector<std::string> deeper;
+    for (const std::string& directory : paths) deeper = MatchDirectory(directory, element, std::move(deeper));
+    paths = std::move(deeper);
+  }
+  return paths;
+}
 
 std::vector<std::string> GetFileList(std::span<const std::string> operands) {
   std::vector<std::string> paths;
   for (const std::string& operand : operands) {
-    struct stat st;
-    if (lstat(operand.c_str(), &st) == 0) paths.push_back(operand);
+    std::optional<std::vector<std::string>> expanded = ExpandPattern(operand, 0);
+    if (!expanded) continue;
+    paths.insert(paths.end(), std::make_move_iterator(expanded->begin()), std::make_move_iterator(expanded->end()));
   }
   std::sort(paths.begin(), paths.end());
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());

@@ -1,0 +1,182 @@
+// The element pattern language: what is a pattern, which elements are
+// well-formed, and what each construct matches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "digest/pattern.h"
+
+namespace {
+
+TEST(IsPattern, OnlyTheFourSpecialBytesMakeAPattern) {
+  for (const char* literal : {"", "abc", "]", "a-b", "^x", "!x", "~", "{a,b}", "$HOME", "-", "a/b"}) {
+    EXPECT_FALSE(IsPattern(literal)) << literal;
+  }
+  for (const char* pattern : {"*", "a?", "x[1]", "a\\b", "dir/*.c", "\\"}) {
+    EXPECT_TRUE(IsPattern(pattern)) << pattern;
+  }
+}
+
+TEST(IsWellFormedElement, MalformedForms) {
+  const char* const kMalformed[] = {
+      "[",         // set never closed
+      "[a",        //
+      "[a-z",      //
+      "x[^",       //
+      "[\\]",      // the escaped bracket is a member, so the set stays open
+      "[]",        // closing bracket where a member is due
+      "[]a]",      //
+      "[^]",       //
+      "[-a]",      // hyphen where a member is due
+      "[^-a]",     //
+      "[a-]",      //
+      "[a--b]",    //
+      "[a-b-c]",   // hyphen directly after a complete range
+      "\\",        // backslash as the last byte
+      "a\\",       //
+      "[\\",       //
+      "[a\\",      //
+      "[\xff]",    // member not well-formed UTF-8
+      "[a-\xff]",  //
+      "[\\\xff]",  //
+      "[\xc3]",    // truncated two-byte sequence
+      "[\xc0\xaf]",  // overlong form
+      "[\xed\xa0\x80]",  // surrogate
+  };
+  for (const char* element : kMalformed) {
+    EXPECT_FALSE(IsWellFormedElement(element)) << element;
+    EXPECT_FALSE(MatchPattern(element, element)) << element;
+  }
+}
+
+TEST(IsWellFormedElement, WellFormedForms) {
+  const char* const kWellFormed[] = {
+      "", "abc", "]", "a]b", "-", "^", "[z-a]", "[\\-]", "[\\]]", "[\\\\]", "[!]", "[*?[]",
+      "[ab-c]", "[a-b]c-d", "[^^]", "[a^]", "[é-ü]", "\xff", "\\\xff", "\\*", "a\\b", "***",
+  };
+  for (const char* element : kWellFormed) EXPECT_TRUE(IsWellFormedElement(element)) << element;
+}
+
+struct MatchCase {
+  std::string element;
+  std::string name;
+  bool match;
+};
+
+const MatchCase kMatchCases[] = {
+    // Plain bytes.
+    {"abc", "abc", true},
+    {"abc", "abd", false},
+    {"abc", "ab", false},
+    {"abc", "abcd", false},
+    {"", "", true},
+    {"", "a", false},
+    {"]-^!~{}$", "]-^!~{}$", true},
+    // Asterisks: any run of bytes within the name, hidden names included.
+    {"*", "", true},
+    {"*", ".hidden", true},
+    {"**", "ab", true},
+    {"*.c", "a.c", true},
+    {"*.c", ".x.c", true},
+    {"*.c", "a.h", false},
+    {"*.c", "a.c.h", false},
+    {"a*", "a", true},
+    {"a*", "ba", false},
+    {"*a", "aaa", true},
+    {"a*b*c", "aXbYc", true},
+    {"a*b*c", "acb", false},
+    {"*a*a*b", "aaab", true},
+    // Question mark: one character, which may be several bytes.
+    {"?", "a", true},
+    {"?", "", false},
+    {"?", "ab", false},
+    {"?", "é", true},
+    {"?", "€", true},
+    {"?", "\xf0\x9f\x98\x80", true},
+    {"?", "\xff", true},            // a stray byte is one character
+    {"?", "\xff\xff", false},
+    {"?", "\xe2\x82", false},       // truncated sequence: two characters
+    {"??", "\xe2\x82", true},
+    {"a?c", "a/c", true},
+    // Sets and ranges.
+    {"[abc]", "b", true},
+    {"[abc]", "d", false},
+    {"[a-z]*", "hello", true},
+    {"[a-z]*", "Hello", false},
+    {"[a-z]*", "é", false},
+    {"[z-a]", "a", false},
+    {"[z-a]", "m", false},
+    {"[é]*", "éa", true},
+    {"[é]*", "e", false},
+    {"[α-ω]", "β", true},
+    {"[α-ω]", "a", false},
+    {"[\xf0\x9f\x98\x80]", "\xf0\x9f\x98\x80", true},
+    {"[\xef\xbf\xbd]", "\xff", true},   // a stray byte compares as U+FFFD
+    {"[a-z]", "\xff", false},
+    // Negation by caret only; the exclamation mark is a member.
+    {"[^a]*", "b", true},
+    {"[^a]*", "a", false},
+    {"[^a]*", "", false},
+    {"[^a]*", "\xffx", true},
+    {"[^a-c]", "é", true},
+    {"[!a]*", "!x", true},
+    {"[!a]*", "ax", true},
+    {"[!a]*", "bx", false},
+    {"[^^]", "^", false},
+    {"[a^]", "^", true},
+    // Specials inside a set are members; escapes give hyphen, bracket, backslash.
+    {"[*?[!]", "*", true},
+    {"[*?[!]", "?", true},
+    {"[*?[!]", "[", true},
+    {"[*?[!]", "x", false},
+    {"[\\-]", "-", true},
+    {"[a\\-z]", "-", true},
+    {"[a\\-z]", "b", false},
+    {"[\\]]", "]", true},
+    {"[\\\\]", "\\", true},
+    {"[\\a-\\c]", "b", true},
+    // Backslash escapes outside sets.
+    {"\\*", "*", true},
+    {"\\*", "a", false},
+    {"a\\*b", "a*b", true},
+    {"a\\*b", "aXb", false},
+    {"\\?", "?", true},
+    {"\\?", "x", false},
+    {"\\[", "[", true},
+    {"a\\b", "ab", true},
+    {"\\\xff", "\xff", true},
+    {"x[1]", "x1", true},
+    {"x[1]", "x[1]", false},
+    {"x[[]1]", "x[1]", true},
+    {"x\\[1]", "x[1]", true},
+    // Asterisk offsets count bytes, so a body may start inside a character.
+    {"*\xa9", "é", true},
+    {"*\x82\xac", "€", true},
+    // Segments are placed at their first fit and never moved back. Here the
+    // question mark takes all of "€", leaving no 0xAC byte for the last
+    // segment; a backtracking matcher would let the question mark take
+    // the lone 0x82 byte instead and answer match.
+    {"*?*\xac" "x", "\xe2\x82\xac" "x", false},
+    {"*?\xac" "x", "\xe2\x82\xac" "x", true},  // one body: the offsets do find it
+    // The last segment takes the first offset that ends the name.
+    {"*ab", "abab", true},
+    {"a*ab", "ab", false},
+};
+
+TEST(MatchPattern, Table) {
+  for (const MatchCase& c : kMatchCases) {
+    EXPECT_EQ(MatchPattern(c.element, c.name), c.match) << "element: " << c.element << "  name: " << c.name;
+  }
+}
+
+TEST(MatchPattern, ManyAsterisksAgainstALongNameStayLinear) {
+  // With backtracking, each of the 2000 asterisks could retry every offset.
+  std::string element;
+  for (int i = 0; i < 2000; ++i) element += "*a";
+  element += "*b";
+  const std::string name(100000, 'a');
+  EXPECT_FALSE(MatchPattern(element, name));
+  EXPECT_TRUE(MatchPattern(element, name + "b"));
+}
+
+}  // namespace
