@@ -1,0 +1,55 @@
+// The manual page must format without a single warning, both through groff
+// directly and through man as a packager's user would read it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+const std::string kManPage = std::string(NINESUM_SOURCE_DIR) + "/docs/ninesum.1";
+
+// The program's path in the usual binary directories, or empty.
+std::string FindProgram(const std::string& name) {
+  std::istringstream dirs("/usr/local/bin:/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string path = dir + "/" + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return {};
+}
+
+Result RunProgram(const std::string& exe, std::vector<std::string> argv) {
+  Command command;
+  command.exe = exe;
+  argv.insert(argv.begin(), exe);
+  command.argv = argv;
+  return Execute(command);
+}
+
+TEST(ManPage, GroffReportsNoWarnings) {
+  std::string groff = FindProgram("groff");
+  if (groff.empty()) GTEST_SKIP() << "groff is not installed";
+  Result r = RunProgram(groff, {"-man", "-ww", "-z", kManPage});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(ManPage, ManFormatsItIntoAPipeCleanly) {
+  std::string man = FindProgram("man");
+  if (man.empty()) GTEST_SKIP() << "man is not installed";
+  // Captured output is no terminal, so man writes the page without a pager.
+  Result r = RunProgram(man, {"--warnings", "-l", kManPage});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* heading : {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES"}) {
+    EXPECT_NE(r.out.find(heading), std::string::npos) << heading;
+  }
+}
+
+}  // namespace
