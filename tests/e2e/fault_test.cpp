@@ -1,0 +1,520 @@
+// The executable under failing system calls: the fault shim (tests/shim)
+// is preloaded into it and makes chosen reads, writes, opens, listings,
+// links and readlinks fail or come up short. Faults the kernel can produce
+// on its own (a full device, a reader gone, a directory as input, a memory
+// limit) are produced for real.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cctype>
+#include <climits>
+#include <ostream>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The child's whole environment with the shim preloaded. It is built here
+// rather than added to the harness's, so that the sanitizer options the
+// child needs to accept a preloaded library are the only ones it sees.
+std::vector<std::string> ShimEnvironment(const std::string& faults,
+                                         const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C",
+                                  std::string("LD_PRELOAD=") + NINESUM_FAULTSHIM,
+                                  "NINESUM_FAULTS=" + faults};
+  std::string asan = "verify_asan_link_order=0";
+  if (const char* inherited = std::getenv("ASAN_OPTIONS")) asan = inherited + (":" + asan);
+  env.push_back("ASAN_OPTIONS=" + asan);
+  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+// The executable (under a neutral name) with `args`, run under `faults`.
+Command Faulted(const std::string& faults, std::vector<std::string> args, std::string cwd = "") {
+  Command command;
+  args.insert(args.begin(), command.exe);
+  command.argv = args;
+  command.cwd = std::move(cwd);
+  command.clear_env = true;
+  command.env = ShimEnvironment(faults);
+  return command;
+}
+
+// Reproducible bytes that neither begin nor end with white space, so that
+// the standard-input digest covers all of them.
+std::string Bytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  if (size > 0) bytes.front() = bytes.back() = 'x';
+  return bytes;
+}
+
+std::string FileLine(const std::string& tool, const std::string& content, const std::string& path) {
+  return DigestOf(tool, content) + "  " + path + "\n";
+}
+
+std::string StdinLine(const std::string& tool, const std::string& content) {
+  return DigestOf(tool, content) + "\n";
+}
+
+// Interrupted and short reads and writes are the kernel's normal business:
+// the output must be exactly what an undisturbed run gives.
+struct TransparentFault {
+  const char* name;
+  const char* faults;
+};
+
+constexpr TransparentFault kTransparentFaults[] = {
+    {"first read interrupted", "read:fd=0:nth=1:errno=EINTR;read:path=*big.bin:nth=1:errno=EINTR"},
+    {"later reads interrupted", "read:fd=0:nth=2:count=5:errno=EINTR;read:path=*big.bin:nth=3:count=4:errno=EINTR"},
+    {"read at end interrupted", "read:path=*big.bin:nth=4:errno=EINTR"},
+    {"short reads", "read:fd=0:short=7;read:path=*big.bin:short=1000"},
+    {"write interrupted", "write:fd=1:nth=1:count=3:errno=EINTR"},
+    {"writes cut short", "write:fd=1:short=3"},
+    {"writes of one byte", "write:fd=1:short=1"},
+    {"stdin reports EAGAIN", "read:fd=0:nth=1:count=3:errno=EAGAIN"},
+};
+
+void PrintTo(const TransparentFault& fault, std::ostream* out) { *out << fault.faults; }
+
+class TransparentFaults : public ::testing::TestWithParam<TransparentFault> {};
+
+TEST_P(TransparentFaults, StdinDigestUnchanged) {
+  const std::string input = Bytes(200000, 1);
+  Command command = Faulted(GetParam().faults, {"sha256sum"});
+  command.in_data = input;
+  Result r = Execute(command);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, StdinLine("sha256sum", input));
+}
+
+TEST_P(TransparentFaults, FileDigestsUnchanged) {
+  TempDir dir;
+  const std::string big = Bytes(3 * 8192 + 5, 2), small = "abc\n";
+  WriteFile(dir / "big.bin", big);
+  WriteFile(dir / "small.txt", small);
+  Result r = Execute(Faulted(GetParam().faults, {"sha3sum256", "small.txt", "big.bin"}, dir.path()));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, FileLine("sha3sum256", big, "big.bin") + FileLine("sha3sum256", small, "small.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTransparentFaults),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace_if(name.begin(), name.end(),
+                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return name;
+                         });
+
+// A non-blocking standard input whose writer is slow: the run waits for
+// the data instead of taking "would block" for the end of the input.
+TEST(NonBlockingStdin, WaitsForLateData) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  Command command;
+  command.argv = {command.exe, "md5sum"};
+  command.in = Command::In::kPath;  // a second reader of the same pipe
+  command.in_path = "/proc/self/fd/" + std::to_string(fds[0]);
+  command.in_nonblocking = true;
+  std::thread writer([fd = fds[1]] {
+    for (const char* piece : {"late ", "input"}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      EXPECT_GT(write(fd, piece, std::char_traits<char>::length(piece)), 0);
+    }
+    close(fd);
+  });
+  Result r = Execute(command);
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, StdinLine("md5sum", "late input"));
+}
+
+// A read that fails for good: no line for that input (its digest would
+// pass for the whole one), one diagnostic, status 1, and the other files
+// still get their lines.
+TEST(ReadError, MidFileGivesNoLineButOthersStillDigested) {
+  TempDir dir;
+  const std::string a = Bytes(100, 3), b = Bytes(20000, 4), c = Bytes(9000, 5);
+  WriteFile(dir / "a", a);
+  WriteFile(dir / "b", b);
+  WriteFile(dir / "c", c);
+  for (const char* faults : {"read:path=b:after=8192:errno=EIO", "read:path=b:after=0:errno=EIO",
+                             "read:path=b:after=20000:errno=EIO"}) {
+    SCOPED_TRACE(faults);
+    Result r = Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path()));
+    EXPECT_EQ(r.out, FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"));
+    EXPECT_EQ(r.err, "sha1sum: b: Input/output error\n");
+    EXPECT_EQ(r.exit_code, 1);
+  }
+}
+
+TEST(ReadError, StdinGivesNoLine) {
+  for (const char* faults : {"read:fd=0:nth=1:errno=EIO", "read:fd=0:after=70000:errno=EIO"}) {
+    SCOPED_TRACE(faults);
+    Command command = Faulted(faults, {"sha512sum"});
+    command.in_data = Bytes(100000, 6);
+    Result r = Execute(command);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sha512sum: standard input: Input/output error\n");
+    EXPECT_EQ(r.exit_code, 1);
+  }
+}
+
+TEST(ReadError, StdinDirectoryIsReported) {
+  TempDir dir;
+  Command command;
+  command.argv = {command.exe, "sha384sum"};
+  command.in = Command::In::kPath;
+  command.in_path = dir.path();
+  Result r = Execute(command);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "sha384sum: standard input: Is a directory\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(ReadError, ClosedStdinReadsAsEmpty) {
+  Command command;
+  command.argv = {command.exe, "md5sum"};
+  command.in = Command::In::kClosed;
+  Result r = Execute(command);
+  EXPECT_EQ(r.out, StdinLine("md5sum", ""));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+// A path that cannot be opened is passed over without a word.
+TEST(OpenError, PathPassedOverSilently) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "a");
+  WriteFile(dir / "b.txt", "b");
+  for (const char* faults : {"open:path=*b.txt:errno=EIO", "open:path=*b.txt:errno=EACCES"}) {
+    SCOPED_TRACE(faults);
+    Result r = Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path()));
+    EXPECT_EQ(r.out, FileLine("md5sum", "a", "a.txt"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+  }
+}
+
+// Standard output that cannot be written: every file is still read and
+// every later line still tried, then one diagnostic and status 1.
+TEST(WriteError, FirstLineLostOthersStillWritten) {
+  TempDir dir;
+  WriteFile(dir / "a", "1");
+  WriteFile(dir / "b", "2");
+  WriteFile(dir / "c", "3");
+  Result r = Execute(Faulted("write:fd=1:nth=1:errno=ENOSPC", {"sha256sum", "a", "b", "c"}, dir.path()));
+  EXPECT_EQ(r.out, FileLine("sha256sum", "2", "b") + FileLine("sha256sum", "3", "c"));
+  EXPECT_EQ(r.err, "sha256sum: write error: No space left on device\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST(WriteError, EveryWriteFailsOneDiagnostic) {
+  TempDir dir;
+  WriteFile(dir / "a", "1");
+  WriteFile(dir / "b", "2");
+  Result r = Execute(Faulted("write:fd=1:errno=ENOSPC", {"sha256sum", "a", "b"}, dir.path()));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "sha256sum: write error: No space left on device\n");
+  EXPECT_EQ(r.exit_code, 1);
+
+  Command stdin_mode = Faulted("write:fd=1:errno=EIO", {"sha1sum"});
+  stdin_mode.in_data = "x";
+  r = Execute(stdin_mode);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "sha1sum: write error: Input/output error\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+// /dev/full, no shim: the device itself refuses every byte.
+TEST(WriteError, FullDevice) {
+  TempDir dir;
+  WriteFile(dir / "a", "1");
+  WriteFile(dir / "b", "2");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"sha256sum", "a", "b"}, "sha256sum: write error: No space left on device\n"},
+      {{"sha3sum512"}, "sha3sum512: write error: No space left on device\n"},
+      {{"-author"}, "ninesum: write error: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    Command command;
+    command.argv = c.args;
+    command.argv->insert(command.argv->begin(), command.exe);
+    command.cwd = dir.path();
+    command.out = Command::Out::kPath;
+    command.out_path = "/dev/full";
+    Result r = Execute(command);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit_code, 1);
+  }
+}
+
+// The write error is reported at the very end, after the last file: the
+// read failure of the last file comes first.
+TEST(WriteError, ReportedAfterEveryFileWasRead) {
+  TempDir dir;
+  WriteFile(dir / "a", "1");
+  WriteFile(dir / "z", Bytes(5000, 7));
+  Command command = Faulted("read:path=z:after=10:errno=EIO", {"md5sum", "a", "z"}, dir.path());
+  command.out = Command::Out::kPath;
+  command.out_path = "/dev/full";
+  Result r = Execute(command);
+  EXPECT_EQ(r.err, "md5sum: z: Input/output error\nmd5sum: write error: No space left on device\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
+// A reader that has gone ends the run by SIGPIPE, whether or not the
+// parent left the signal ignored.
+TEST(BrokenPipe, KilledBySigpipe) {
+  TempDir dir;
+  WriteFile(dir / "a", "1");
+  for (bool ignored : {false, true}) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"md5sum"},
+                                          std::vector<std::string>{"md5sum", "a"}}) {
+      SCOPED_TRACE(std::string(ignored ? "ignored, " : "default, ") + std::to_string(args.size()));
+      Command command;
+      args.insert(args.begin(), command.exe);
+      command.argv = args;
+      command.cwd = dir.path();
+      command.in_data = "abc";
+      command.out = Command::Out::kBrokenPipe;
+      command.ignore_sigpipe = ignored;
+      Result r = Execute(command);
+      EXPECT_EQ(r.signal, SIGPIPE);
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
+// Standard input that outgrows the memory the process may have: one
+// diagnostic and status 1, not a crash. AddressSanitizer needs far more
+// address space than any limit that would be quick to exhaust.
+TEST(OutOfMemory, HugeStdinGivesOneDiagnostic) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
+  TempDir dir;
+  // A sparse regular file bigger than the limit is sized up front; an
+  // endless device grows the buffer until it can grow no more.
+  const std::string sparse = dir / "sparse";
+  int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
+  close(fd);
+  for (const std::string& input : {sparse, std::string("/dev/zero")}) {
+    SCOPED_TRACE(input);
+    Command command;
+    command.exe = "/bin/sh";
+    command.argv = {"sh", "-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", NinesumPath(), "sha256sum"};
+    command.in = Command::In::kPath;
+    command.in_path = input;
+    Result r = Execute(command);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sha256sum: standard input: Cannot allocate memory\n");
+  }
+}
+
+// The kernel's answer for /proc/self/exe, for the lines that show it.
+std::string ExecutableTarget(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+std::vector<std::string> InstallLines(const std::string& dir, const std::string& exe,
+                                      const char* outcome) {
+  std::vector<std::string> lines;
+  for (const char* tool : {"md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
+                           "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"}) {
+    lines.push_back("为 " + dir + "/" + tool + "\t<<===>>\t" + exe + " " + outcome + "\n");
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line;
+  return text;
+}
+
+// An interrupted link creation is repeated: every link is still made.
+TEST(Install, InterruptedLinkIsRepeated) {
+  TempDir dir;
+  // Beside the links, so that they never cross a file system.
+  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools"));
+  const std::string bin = ExecutableTarget(dir.path()) + "/bin";
+  for (const char* faults : {"linkat:nth=1:count=3:errno=EINTR", "linkat:path=*/sha384sum:nth=1:errno=EINTR"}) {
+    SCOPED_TRACE(faults);
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    Command command = Faulted(faults, {"-install", bin});
+    command.exe = exe;
+    command.argv->front() = exe;
+    Result r = Execute(command);
+    EXPECT_EQ(r.out, Joined(InstallLines(bin, exe, "创建了硬链接")));
+    EXPECT_EQ(r.exit_code, 0);
+    struct stat st;
+    EXPECT_EQ(stat((bin + "/sha384sum").c_str(), &st), 0);
+    for (const char* tool : {"md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
+                             "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"}) {
+      unlink((bin + "/" + tool).c_str());
+    }
+    rmdir(bin.c_str());
+  }
+}
+
+// With /proc/self/exe unreadable the invocation name is empty: a link
+// named md5sum acts as a neutral name, and the installer does nothing.
+TEST(UnreadableExecutablePath, FirstOperandDecides) {
+  TempDir dir;
+  const std::string md5sum = PlaceExecutable(dir / "md5sum");
+  const std::string faults = "readlink:path=/proc/self/exe:errno=EACCES";
+  struct Case {
+    std::string faults;
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", {"sha1sum"}, ""},  // control: the name decides, sha1sum is a missing file
+      {"", {}, StdinLine("md5sum", "abc")},
+      {faults, {"sha1sum"}, StdinLine("sha1sum", "abc")},
+      {faults, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults + " " + std::to_string(c.args.size()));
+    Command command = Faulted(c.faults, c.args, dir.path());
+    command.exe = md5sum;
+    command.argv->front() = md5sum;
+    command.in_data = "abc";
+    Result r = Execute(command);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+  }
+}
+
+TEST(UnreadableExecutablePath, InstallerSilent) {
+  TempDir dir;
+  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools"));
+  const std::string bin = ExecutableTarget(dir.path()) + "/bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+  Command command = Faulted("readlink:path=/proc/self/exe:errno=EACCES", {"-install", bin});
+  command.exe = exe;
+  command.argv->front() = exe;
+  Result r = Execute(command);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  DIR* listing = opendir(bin.c_str());
+  ASSERT_NE(listing, nullptr);
+  int entries = 0;
+  while (readdir(listing) != nullptr) ++entries;
+  closedir(listing);
+  EXPECT_EQ(entries, 2);  // "." and ".." alone
+
+  // Control: the same run with the link readable installs all nine.
+  command.env = ShimEnvironment("");
+  r = Execute(command);
+  EXPECT_EQ(r.out, Joined(InstallLines(bin, exe, "创建了硬链接")));
+}
+
+// A listing that fails partway still gives the names read before it.
+std::vector<std::string> ListingOrder(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return names;
+  while (dirent* entry = readdir(listing)) names.push_back(entry->d_name);
+  closedir(listing);
+  return names;
+}
+
+TEST(ListingError, NamesBeforeTheFailureAreUsed) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "d").c_str(), 0755), 0);
+  for (const char* name : {"f1", "f2", "f3", "f4", "f5", "f6"}) WriteFile(dir / "d" + "/" + name, name);
+  const std::vector<std::string> order = ListingOrder(dir / "d");
+  ASSERT_EQ(order.size(), 8u);
+  // Fail the 4th entry, and where the end of the listing would be.
+  for (std::size_t failing : {std::size_t{4}, order.size() + 1}) {
+    SCOPED_TRACE(failing);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i + 1 < failing; ++i) {
+      if (order[i] != "." && order[i] != "..") expected.push_back(order[i]);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::string lines;
+    for (const std::string& name : expected) lines += FileLine("md5sum", name, "d/" + name);
+    const std::string faults = "readdir:path=*d:nth=" + std::to_string(failing) + ":errno=EIO";
+    Result r = Execute(Faulted(faults, {"md5sum", "d/*"}, dir.path()));
+    EXPECT_EQ(r.out, lines);
+    EXPECT_EQ(r.exit_code, 0);
+  }
+}
+
+// Every file and directory opened is closed again, on the error paths too:
+// at exit only the three standard descriptors remain.
+TEST(Descriptors, OnlyStandardOnesLeftAtExit) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "d").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "e").c_str(), 0755), 0);
+  for (const char* name : {"a", "b", "bad", "d/x", "d/y", "e/z"}) WriteFile(dir / name, Bytes(10000, 8));
+  const std::string report = dir / "fds";
+  struct Case {
+    const char* faults;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"read:path=*bad:after=5:errno=EIO;readdir:path=*e:nth=2:errno=EIO",
+       {"sha256sum", "a", "b", "bad", "d", "e", "missing", "d/*", "e/*", "*/?"}},
+      {"", {"sha256sum"}},
+      {"read:fd=0:nth=2:errno=EIO", {"sha256sum"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    Command command = Faulted(c.faults, c.args, dir.path());
+    command.env.push_back("NINESUM_FAULTS_FDS=" + report);
+    command.in_data = Bytes(100000, 9);
+    unlink(report.c_str());
+    Result r = Execute(command);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(ReadFile(report), "0\n1\n2\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+/* Fault injection for the end-to-end tests, loaded into the executable
+ * under test with LD_PRELOAD. It wraps a handful of libc calls and makes
+ * chosen calls fail, or transfer fewer bytes, as the environment variable
+ * NINESUM_FAULTS describes:
+ *
+ *   NINESUM_FAULTS = rule { ";" rule }
+ *   rule           = call { ":" key "=" value }
+ *   call           = read | write | open | readdir | linkat | readlink
+ *
+ *   fd=N       only calls on descriptor N (read, write)
+ *   path=GLOB  only calls whose path matches GLOB (fnmatch, "*" crosses
+ *              slashes): the path a descriptor was opened with (read, write),
+ *              the opened path (open), the listed directory (readdir, as
+ *              given to opendir, or to open before fdopendir), the
+ *              new link (linkat), the symbolic link (readlink)
+ *   nth=N      start at the Nth call that passes the filters (default 1)
+ *   count=N    affect N calls from there (default 1 with nth, else all)
+ *   after=N    read only: pass reads through until N bytes of the
+ *              descriptor have been delivered (never more), then apply
+ *   errno=E    fail with E: EIO EINTR EAGAIN ENOSPC EPIPE EACCES ENOMEM
+ *   short=N    read/write only: transfer at most N bytes instead of failing
+ *
+ * "open" covers open, open64, openat and openat64; "readdir" covers readdir
+ * and readdir64. Every matching rule counts the call; the first one inside
+ * its nth/count window decides it.
+ *
+ * With NINESUM_FAULTS_FDS=FILE set, the descriptors still open when the
+ * process exits are written to FILE, one number a line: 0, 1 and 2, and
+ * every other one that was not already open when the process started (a
+ * test runner may hand down descriptors of its own).
+ *
+ * The shim allocates nothing: an allocator under test (sanitizers) never
+ * sees it. */
+#define _GNU_SOURCE
+/* The wrappers must carry libc's own symbol names: no 64-bit renaming of
+ * open or readdir behind their backs. */
+#undef _FILE_OFFSET_BITS
+#undef _FORTIFY_SOURCE
+#include <dirent.h>
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+enum call { CALL_READ, CALL_WRITE, CALL_OPEN, CALL_READDIR, CALL_LINKAT, CALL_READLINK };
+
+struct rule {
+  enum call call;
+  int fd;             /* -1: any */
+  char path[256];     /* empty: any */
+  long nth;           /* first affected call, 1-based */
+  long count;         /* calls affected from nth on; -1: no end */
+  long after;         /* -1: none */
+  int err;            /* 0: none */
+  long short_count;   /* -1: none */
+  long seen;          /* calls that passed the filters so far */
+};
+
+#define MAX_RULES 16
+#define MAX_FDS 1024
+#define MAX_DIRS 64
+#define PATH_SIZE 512
+
+static struct rule rules[MAX_RULES];
+static int rule_count;
+
+/* What each descriptor was opened as, and how much has been read from it. */
+static char fd_path[MAX_FDS][PATH_SIZE];
+static unsigned long long fd_read[MAX_FDS];
+
+static struct {
+  DIR* dir;
+  char path[PATH_SIZE];
+} dirs[MAX_DIRS];
+
+static const struct {
+  const char* name;
+  enum call call;
+} call_names[] = {
+    {"read", CALL_READ},       {"write", CALL_WRITE},   {"open", CALL_OPEN},
+    {"readdir", CALL_READDIR}, {"linkat", CALL_LINKAT}, {"readlink", CALL_READLINK},
+};
+
+static const struct {
+  const char* name;
+  int value;
+} errno_names[] = {
+    {"EIO", EIO},       {"EINTR", EINTR},   {"EAGAIN", EAGAIN}, {"ENOSPC", ENOSPC},
+    {"EPIPE", EPIPE},   {"EACCES", EACCES}, {"ENOMEM", ENOMEM},
+};
+
+static void die(const char* what, const char* text, size_t length) {
+  /* A mistyped rule must not pass for a fault that did not happen. */
+  dprintf(2, "faultshim: %s: %.*s\n", what, (int)length, text);
+  _exit(99);
+}
+
+static void copy_path(char* to, size_t size, const char* from) {
+  snprintf(to, size, "%s", from ? from : "");
+}
+
+static void parse_field(struct rule* r, const char* field, size_t length) {
+  const char* eq = memchr(field, '=', length);
+  if (eq == NULL) die("field without '='", field, length);
+  size_t key_length = (size_t)(eq - field);
+  const char* value = eq + 1;
+  size_t value_length = length - key_length - 1;
+  char text[256];
+  if (value_length >= sizeof text) die("value too long", field, length);
+  memcpy(text, value, value_length);
+  text[value_length] = '\0';
+
+  if (key_length == 5 && memcmp(field, "errno", 5) == 0) {
+    for (size_t i = 0; i < sizeof errno_names / sizeof errno_names[0]; ++i) {
+      if (strcmp(text, errno_names[i].name) == 0) r->err = errno_names[i].value;
+    }
+    if (r->err == 0) die("unknown errno", field, length);
+    return;
+  }
+  if (key_length == 4 && memcmp(field, "path", 4) == 0) {
+    copy_path(r->path, sizeof r->path, text);
+    return;
+  }
+  static const struct {
+    const char* key;
+    size_t offset;
+  } numbers[] = {
+      {"nth", offsetof(struct rule, nth)},
+      {"count", offsetof(struct rule, count)},
+      {"after", offsetof(struct rule, after)},
+      {"short", offsetof(struct rule, short_count)},
+  };
+  char* end;
+  long number = strtol(text, &end, 10);
+  if (*text == '\0' || *end != '\0' || number < 0) die("bad number", field, length);
+  if (key_length == 2 && memcmp(field, "fd", 2) == 0) {
+    r->fd = (int)number;
+    return;
+  }
+  for (size_t i = 0; i < sizeof numbers / sizeof numbers[0]; ++i) {
+    if (strlen(numbers[i].key) == key_length && memcmp(field, numbers[i].key, key_length) == 0) {
+      *(long*)((char*)r + numbers[i].offset) = number;
+      return;
+    }
+  }
+  die("unknown key", field, length);
+}
+
+static void parse_rule(const char* text, size_t length) {
+  if (rule_count == MAX_RULES) die("too many rules", text, length);
+  struct rule* r = &rules[rule_count++];
+  *r = (struct rule){.fd = -1, .nth = 0, .count = -2, .after = -1, .short_count = -1};
+  const char* end = text + length;
+  const char* colon = memchr(text, ':', length);
+  size_t name_length = (size_t)((colon ? colon : end) - text);
+  int known = 0;
+  for (size_t i = 0; i < sizeof call_names / sizeof call_names[0]; ++i) {
+    if (strlen(call_names[i].name) == name_length &&
+        memcmp(text, call_names[i].name, name_length) == 0) {
+      r->call = call_names[i].call;
+      known = 1;
+    }
+  }
+  if (!known) die("unknown call", text, length);
+  while (colon != NULL) {
+    const char* field = colon + 1;
+    colon = memchr(field, ':', (size_t)(end - field));
+    parse_field(r, field, (size_t)((colon ? colon : end) - field));
+  }
+  if (r->count == -2) r->count = r->nth > 0 ? 1 : -1;
+  if (r->nth == 0) r->nth = 1;
+  if (r->err == 0 && r->short_count < 0) die("rule without errno or short", text, length);
+}
+
+__attribute__((constructor)) static void load_rules(void) {
+  const char* spec = getenv("NINESUM_FAULTS");
+  if (spec == NULL) return;
+  while (*spec != '\0') {
+    const char* semicolon = strchr(spec, ';');
+    size_t length = semicolon ? (size_t)(semicolon - spec) : strlen(spec);
+    if (length > 0) parse_rule(spec, length);
+    spec += length + (semicolon ? 1 : 0);
+  }
+}
+
+/* The rule that decides this call, or NULL to let it through. */
+static struct rule* fault_for(enum call call, int fd, const char* path) {
+  struct rule* chosen = NULL;
+  for (int i = 0; i < rule_count; ++i) {
+    struct rule* r = &rules[i];
+    if (r->call != call || (r->fd >= 0 && r->fd != fd)) continue;
+    if (r->path[0] != '\0' && (path == NULL || fnmatch(r->path, path, 0) != 0)) continue;
+    if (r->after >= 0 && (fd < 0 || fd >= MAX_FDS || fd_read[fd] < (unsigned long long)r->after)) {
+      continue;
+    }
+    long n = ++r->seen;
+    int inside = n >= r->nth && (r->count < 0 || n < r->nth + r->count);
+    if (inside && chosen == NULL) chosen = r;
+  }
+  return chosen;
+}
+
+/* The most a read may deliver so that no "after" boundary is crossed. */
+static size_t clamp_to_after(int fd, const char* path, size_t wanted) {
+  if (fd < 0 || fd >= MAX_FDS) return wanted;
+  for (int i = 0; i < rule_count; ++i) {
+    struct rule* r = &rules[i];
+    if (r->call != CALL_READ || r->after < 0 || (r->fd >= 0 && r->fd != fd)) continue;
+    if (r->path[0] != '\0' && (path == NULL || fnmatch(r->path, path, 0) != 0)) continue;
+    unsigned long long done = fd_read[fd];
+    if (done < (unsigned long long)r->after && done + wanted > (unsigned long long)r->after) {
+      wanted = (size_t)((unsigned long long)r->after - done);
+    }
+  }
+  return wanted;
+}
+
+static const char* path_of_fd(int fd) {
+  return fd >= 0 && fd < MAX_FDS && fd_path[fd][0] != '\0' ? fd_path[fd] : NULL;
+}
+
+static void note_open(int fd, const char* path) {
+  if (fd < 0 || fd >= MAX_FDS) return;
+  copy_path(fd_path[fd], PATH_SIZE, path);
+  fd_read[fd] = 0;
+}
+
+/* The next definition of `name` after this library: libc's, or a
+ * sanitizer's. Stored through a void* as POSIX allows for dlsym. */
+#define REAL(name) \
+  static __typeof__(name)* real_##name; \
+  if (real_##name == NULL) *(void**)(&real_##name) = dlsym(RTLD_NEXT, #name)
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  REAL(read);
+  const char* path = path_of_fd(fd);
+  struct rule* r = fault_for(CALL_READ, fd, path);
+  if (r != NULL && r->err != 0) {
+    errno = r->err;
+    return -1;
+  }
+  if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) {
+    count = (size_t)r->short_count;
+  }
+  count = clamp_to_after(fd, path, count);
+  ssize_t n = real_read(fd, buffer, count);
+  if (n > 0 && fd >= 0 && fd < MAX_FDS) fd_read[fd] += (unsigned long long)n;
+  return n;
+}
+
+ssize_t __read_chk(int fd, void* buffer, size_t count, size_t buffer_size) {
+  (void)buffer_size;
+  return read(fd, buffer, count);
+}
+
+ssize_t write(int fd, const void* buffer, size_t count) {
+  REAL(write);
+  struct rule* r = fault_for(CALL_WRITE, fd, path_of_fd(fd));
+  if (r != NULL && r->err != 0) {
+    errno = r->err;
+    return -1;
+  }
+  if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) {
+    count = (size_t)r->short_count;
+  }
+  return real_write(fd, buffer, count);
+}
+
+static int opened(int fd, const char* path) {
+  if (fd >= 0) note_open(fd, path);
+  return fd;
+}
+
+static mode_t mode_argument(int flags, va_list args) {
+  return (flags & O_CREAT) || (flags & __O_TMPFILE) == __O_TMPFILE ? va_arg(args, mode_t) : 0;
+}
+
+static int open_fault(const char* path) {
+  struct rule* r = fault_for(CALL_OPEN, -1, path);
+  if (r == NULL || r->err == 0) return 0;
+  errno = r->err;
+  return -1;
+}
+
+int open(const char* path, int flags, ...) {
+  REAL(open);
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  if (open_fault(path) != 0) return -1;
+  return opened(real_open(path, flags, mode), path);
+}
+
+int open64(const char* path, int flags, ...) {
+  REAL(open64);
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  if (open_fault(path) != 0) return -1;
+  return opened(real_open64(path, flags, mode), path);
+}
+
+int openat(int dirfd, const char* path, int flags, ...) {
+  REAL(openat);
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  if (open_fault(path) != 0) return -1;
+  return opened(real_openat(dirfd, path, flags, mode), path);
+}
+
+int openat64(int dirfd, const char* path, int flags, ...) {
+  REAL(openat64);
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_argument(flags, args);
+  va_end(args);
+  if (open_fault(path) != 0) return -1;
+  return opened(real_openat64(dirfd, path, flags, mode), path);
+}
+
+int close(int fd) {
+  REAL(close);
+  if (fd >= 0 && fd < MAX_FDS) fd_path[fd][0] = '\0';
+  return real_close(fd);
+}
+
+static DIR* note_dir(DIR* dir, const char* path) {
+  if (dir == NULL) return NULL;
+  for (int i = 0; i < MAX_DIRS; ++i) {
+    if (dirs[i].dir == NULL) {
+      dirs[i].dir = dir;
+      copy_path(dirs[i].path, PATH_SIZE, path);
+      break;
+    }
+  }
+  return dir;
+}
+
+DIR* opendir(const char* path) {
+  REAL(opendir);
+  return note_dir(real_opendir(path), path);
+}
+
+DIR* fdopendir(int fd) {
+  REAL(fdopendir);
+  return note_dir(real_fdopendir(fd), path_of_fd(fd));
+}
+
+int closedir(DIR* dir) {
+  REAL(closedir);
+  for (int i = 0; i < MAX_DIRS; ++i) {
+    if (dirs[i].dir == dir) dirs[i].dir = NULL;
+  }
+  int fd = dirfd(dir);  /* closed inside libc, not through close */
+  if (fd >= 0 && fd < MAX_FDS) fd_path[fd][0] = '\0';
+  return real_closedir(dir);
+}
+
+static int readdir_fault(DIR* dir) {
+  const char* path = NULL;
+  for (int i = 0; i < MAX_DIRS; ++i) {
+    if (dir != NULL && dirs[i].dir == dir) path = dirs[i].path;
+  }
+  struct rule* r = fault_for(CALL_READDIR, -1, path);
+  if (r == NULL || r->err == 0) return 0;
+  errno = r->err;
+  return -1;
+}
+
+struct dirent* readdir(DIR* dir) {
+  REAL(readdir);
+  return readdir_fault(dir) != 0 ? NULL : real_readdir(dir);
+}
+
+struct dirent64* readdir64(DIR* dir) {
+  REAL(readdir64);
+  return readdir_fault(dir) != 0 ? NULL : real_readdir64(dir);
+}
+
+int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) {
+  REAL(linkat);
+  struct rule* r = fault_for(CALL_LINKAT, -1, newpath);
+  if (r != NULL && r->err != 0) {
+    errno = r->err;
+    return -1;
+  }
+  return real_linkat(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+ssize_t readlink(const char* path, char* buffer, size_t size) {
+  REAL(readlink);
+  struct rule* r = fault_for(CALL_READLINK, -1, path);
+  if (r != NULL && r->err != 0) {
+    errno = r->err;
+    return -1;
+  }
+  return real_readlink(path, buffer, size);
+}
+
+ssize_t __readlink_chk(const char* path, char* buffer, size_t size, size_t buffer_size) {
+  (void)buffer_size;
+  return readlink(path, buffer, size);
+}
+
+/* Descriptors above 2 that were open before main ran. */
+static char open_at_start[MAX_FDS];
+
+/* Calls `visit` with each descriptor now open, the listing's own aside. */
+static void each_open_descriptor(void (*visit)(int fd, void* context), void* context) {
+  REAL(opendir);
+  REAL(readdir64);
+  REAL(closedir);
+  DIR* dir = real_opendir("/proc/self/fd");
+  if (dir == NULL) return;
+  int own = dirfd(dir);
+  struct dirent64* entry;
+  while ((entry = real_readdir64(dir)) != NULL) {
+    if (entry->d_name[0] == '.') continue;
+    int fd = atoi(entry->d_name);
+    if (fd != own) visit(fd, context);
+  }
+  real_closedir(dir);
+}
+
+static void note_inherited(int fd, void* context) {
+  (void)context;
+  if (fd > 2 && fd < MAX_FDS) open_at_start[fd] = 1;
+}
+
+__attribute__((constructor)) static void note_inherited_descriptors(void) {
+  if (getenv("NINESUM_FAULTS_FDS") != NULL) each_open_descriptor(note_inherited, NULL);
+}
+
+struct report {
+  char text[4096];
+  size_t used;
+};
+
+static void add_to_report(int fd, void* context) {
+  struct report* report = context;
+  if (fd >= 0 && fd < MAX_FDS && open_at_start[fd]) return;
+  int n = snprintf(report->text + report->used, sizeof report->text - report->used, "%d\n", fd);
+  if (n > 0 && (size_t)n < sizeof report->text - report->used) report->used += (size_t)n;
+}
+
+/* Lists the descriptors left open, for the tests that prove every file and
+ * directory was closed. Runs after main has returned. */
+__attribute__((destructor)) static void report_open_descriptors(void) {
+  const char* path = getenv("NINESUM_FAULTS_FDS");
+  if (path == NULL) return;
+  REAL(open);
+  REAL(write);
+  REAL(close);
+  static struct report report;
+  each_open_descriptor(add_to_report, &report);
+  int fd = real_open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  real_write(fd, report.text, report.used);
+  real_close(fd);
+}
