@@ -28,10 +28,16 @@ Paths PathsOf(const Result& result) {
   return paths;
 }
 
-Paths Digested(const std::vector<std::string>& operands, const std::string& cwd) {
-  std::vector<std::string> args{"md5sum"};
-  args.insert(args.end(), operands.begin(), operands.end());
-  Result r = RunNinesum(args, cwd, "stdin must stay unread");
+Paths Digested(const std::vector<std::string>& operands, const std::string& cwd,
+               std::optional<unsigned> run_as = std::nullopt) {
+  Command command;
+  std::vector<std::string> argv{command.exe, "md5sum"};
+  argv.insert(argv.end(), operands.begin(), operands.end());
+  command.argv = argv;
+  command.cwd = cwd;
+  command.in_data = "stdin must stay unread";
+  command.run_as = run_as;
+  Result r = Execute(command);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   return PathsOf(r);
@@ -133,13 +139,14 @@ TEST(Expand, DotDotThroughALinkListsTheTargetsParent) {
 }
 
 TEST(Expand, SearchableButUnreadableDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   TempDir dir;
   ASSERT_EQ(mkdir((dir / "locked").c_str(), 0755), 0);
   WriteFile(dir / "locked/f.c", "");
   ASSERT_EQ(chmod((dir / "locked").c_str(), 0311), 0);
-  EXPECT_EQ(Digested({"locked/*.c"}, dir.path()), Paths{});
-  EXPECT_EQ(Digested({"locked/f.c"}, dir.path()), Paths{"locked/f.c"});
+  // Root reads every directory: run unprivileged for the check to bite.
+  std::optional<unsigned> user = UnprivilegedUser();
+  EXPECT_EQ(Digested({"locked/*.c"}, dir.path(), user), Paths{});
+  EXPECT_EQ(Digested({"locked/f.c"}, dir.path(), user), Paths{"locked/f.c"});
 }
 
 // Operands far deeper than any path the system accepts: they must neither

@@ -68,12 +68,12 @@ TEST(FileDigest, PassesSilentlyOverWhatCannotBeDigested) {
   WriteFile(dir / "locked", "secret");
   ASSERT_EQ(chmod((dir / "locked").c_str(), 0), 0);
 
-  Result r = RunNinesum({"sha1sum", "dangling", "locked", "missing", "sub", "sub/", "to-dir", "to-file"},
-                        dir.path());
-  std::string expected = Line("sha1sum", "data", "to-file");
-  // Root reads any file; the locked one then gets its line like any other.
-  if (geteuid() == 0) expected = Line("sha1sum", "secret", "locked") + expected;
-  EXPECT_EQ(r.out, expected);
+  Command command;
+  command.argv = {command.exe, "sha1sum", "dangling", "locked", "missing", "sub", "sub/", "to-dir", "to-file"};
+  command.cwd = dir.path();
+  command.run_as = UnprivilegedUser();  // root would read the locked file
+  Result r = Execute(command);
+  EXPECT_EQ(r.out, Line("sha1sum", "data", "to-file"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,6 +88,10 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   place(err_fd, 2);
   if (command.in_nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
   signal(SIGPIPE, command.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  if (command.run_as) {
+    gid_t gid = *command.run_as;
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(*command.run_as) != 0) _exit(125);
+  }
   if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) _exit(126);
   // Every other descriptor of the test process is close-on-exec.
   execve(command.exe.c_str(), argv, envp);
@@ -97,8 +102,29 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 
 std::string NinesumPath() { return NINESUM_EXE; }
 
-Result Execute(const Command& command) {
+std::optional<unsigned> UnprivilegedUser() {
+  constexpr unsigned kNobody = 65534;
+  if (geteuid() != 0) return std::nullopt;
+  return kNobody;
+}
+
+namespace {
+
+// The build's executable may sit below a directory that an unprivileged
+// user cannot enter (a private clone, say); a placed link in a temporary
+// directory of mode 0755 can always be reached.
+const std::string& ReachableExecutable() {
+  static const TempDir dir;
+  static const std::string exe = PlaceExecutable(dir / "ninesum");
+  return exe;
+}
+
+}  // namespace
+
+Result Execute(const Command& original) {
   (void)kSigpipeIgnored;
+  Command command = original;
+  if (command.run_as && command.exe == NinesumPath()) command.exe = ReachableExecutable();
   std::vector<std::string> args =
       command.argv ? *command.argv : std::vector<std::string>{command.exe};
   std::vector<std::string> env = ChildEnvironment(command);
@@ -219,6 +245,7 @@ TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/ninesum-test-XXXXXX";
   Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+  Check(chmod(pattern.c_str(), 0755) == 0, "chmod");
   path_ = pattern;
 }
 

@@ -30,7 +30,15 @@ struct Command {
   std::string out_path;  // kPath: opened write-only, e.g. /dev/full
 
   bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
+
+  // When set, the child drops to this user and group before it starts, so
+  // that permission checks bite also when the tests run as root.
+  std::optional<unsigned> run_as;
 };
+
+// An unprivileged user to run as, or nullopt when the tests already run
+// unprivileged (then permissions bite anyway and no switch is needed).
+std::optional<unsigned> UnprivilegedUser();
 
 struct Result {
   std::string out;
@@ -48,7 +56,7 @@ Result RunNinesum(std::vector<std::string> args, std::string cwd = "", std::stri
 // A fresh directory, removed with everything in it when the test ends.
 class TempDir {
  public:
-  TempDir();
+  TempDir();  // mode 0755, so that an unprivileged child can enter it
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   ~TempDir();

@@ -226,11 +226,13 @@ TEST_F(InstallTest, NoDirectoryMeansNoOutputAndNoLinks) {
 }
 
 TEST_F(InstallTest, DirectoryWithoutWritePermissionGivesNineFailureLines) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   const std::string dir = root + "/locked";
   MakeDir(dir);
   ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
-  Result r = InstallInto(dir);
+  // Root may write anywhere: run unprivileged for the check to bite.
+  Command command = InstallCommand(exe, dir);
+  command.run_as = UnprivilegedUser();
+  Result r = Execute(command);
   EXPECT_EQ(r.out, NoneLinked(dir, exe));
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -254,10 +256,14 @@ TEST_F(InstallTest, DirectoryOnAnotherFileSystemGivesNineFailureLines) {
 
 // No doubled slash after the root. Only safe where "/" cannot be written.
 TEST_F(InstallTest, RootDirectoryGivesLinkPathsWithOneSlash) {
-  if (access("/", W_OK) == 0) GTEST_SKIP() << "links would really be made in /";
+  // As root, the child runs unprivileged, so that nothing can land in /.
+  std::optional<unsigned> user = UnprivilegedUser();
+  if (!user && access("/", W_OK) == 0) GTEST_SKIP() << "links would really be made in /";
   for (const char* operand : {"/", "//", "/..", "/./"}) {
     SCOPED_TRACE(operand);
-    EXPECT_EQ(InstallInto(operand).out, NoneLinked("/", exe));
+    Command command = InstallCommand(exe, operand);
+    command.run_as = user;
+    EXPECT_EQ(Execute(command).out, NoneLinked("/", exe));
   }
 }
 
