@@ -53,8 +53,11 @@ RunStatus FileHash(std::string_view tool_name, const std::string& path) {
 
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return status;
-  // Read-ahead sized for a sequential scan lets cold files stream.
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  // Read-ahead sized for a sequential scan lets cold files stream. A
+  // regular file that one read covers gains nothing from the extra call.
+  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(ReadBlockSize)) {
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
 
   DigestState state = NewDigest(*tool);
   if (!state) {
