@@ -12,10 +12,6 @@
 
 namespace {
 
-std::string Line(const std::string& tool, const std::string& bytes, const std::string& path) {
-  return DigestOf(tool, bytes) + "  " + path + "\n";
-}
-
 Result RunAs(const std::string& exe, std::vector<std::string> args, const std::string& cwd,
              const std::string& input = "") {
   Command command;
@@ -52,11 +48,11 @@ TEST(Dispatch, ToolFromExecutableFileName) {
     std::string exe = PlaceExecutable(dir / c.file_name);
     Result r = RunAs(exe, {"data"}, dir.path(), "abc");
     if (c.tool != nullptr) {
-      EXPECT_EQ(r.out, Line(c.tool, "abc\n", "data")) << c.file_name;
+      EXPECT_EQ(r.out, FileLine(c.tool, "abc\n", "data")) << c.file_name;
     } else {
       // "data" is no tool name: nothing is selected and nothing printed.
       EXPECT_EQ(r.out, "") << c.file_name;
-      EXPECT_EQ(RunAs(exe, {"sha1sum", "data"}, dir.path()).out, Line("sha1sum", "abc\n", "data"))
+      EXPECT_EQ(RunAs(exe, {"sha1sum", "data"}, dir.path()).out, FileLine("sha1sum", "abc\n", "data"))
           << c.file_name;
     }
     EXPECT_EQ(r.exit_code, 0) << c.file_name;
@@ -78,7 +74,7 @@ TEST(Dispatch, NameSelectedToolKeepsEveryOperandAsAFile) {
   WriteFile(dir / "md5sum", "m");
   WriteFile(dir / "x", "x");
   Result r = RunAs(sha1, {"md5sum", "x"}, dir.path());
-  EXPECT_EQ(r.out, Line("sha1sum", "m", "md5sum") + Line("sha1sum", "x", "x"));
+  EXPECT_EQ(r.out, FileLine("sha1sum", "m", "md5sum") + FileLine("sha1sum", "x", "x"));
 }
 
 TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
@@ -91,8 +87,8 @@ TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
     std::string out;
   } cases[] = {
       {{"sha256sum"}, " abc\n", DigestOf("sha256sum", "abc") + "\n"},
-      {{"md5sum", "md5sum"}, "", Line("md5sum", "m", "md5sum")},
-      {{"md5sum", "-author"}, "", Line("md5sum", "a", "-author")},  // an operand, not an option
+      {{"md5sum", "md5sum"}, "", FileLine("md5sum", "m", "md5sum")},
+      {{"md5sum", "-author"}, "", FileLine("md5sum", "a", "-author")},  // an operand, not an option
       {{"SHA256SUM", "md5sum"}, "abc", ""},
       {{"/usr/bin/md5sum", "md5sum"}, "abc", ""},
       {{"md5sum.exe", "md5sum"}, "abc", ""},

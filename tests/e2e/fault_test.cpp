@@ -78,10 +78,6 @@ std::string Bytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-std::string FileLine(const std::string& tool, const std::string& content, const std::string& path) {
-  return DigestOf(tool, content) + "  " + path + "\n";
-}
-
 std::string StdinLine(const std::string& tool, const std::string& content) {
   return DigestOf(tool, content) + "\n";
 }

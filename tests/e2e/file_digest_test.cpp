@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string Line(const std::string& tool, const std::string& bytes, const std::string& path) {
-  return DigestOf(tool, bytes) + "  " + path + "\n";
-}
-
 // Bytes that differ at every offset, so a lost or repeated block shows.
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
@@ -39,7 +35,7 @@ TEST(FileDigest, EveryToolAcrossBlockBoundaries) {
     for (const char* name : {"block", "block+1", "empty", "multi", "one"}) {
       args.push_back(name);
       for (const auto& [file, size] : files) {
-        if (file == name) expected += Line(tool_name, Pattern(size), name);
+        if (file == name) expected += FileLine(tool_name, Pattern(size), name);
       }
     }
     Result r = RunNinesum(args, dir.path());
@@ -54,7 +50,7 @@ TEST(FileDigest, FileKeepsWhiteSpaceThatStandardInputTrims) {
   WriteFile(dir / "abc", "abc\n");
   Result file = RunNinesum({"md5sum", "abc"}, dir.path());
   Result input = RunNinesum({"md5sum"}, dir.path(), "abc\n");
-  EXPECT_EQ(file.out, Line("md5sum", "abc\n", "abc"));
+  EXPECT_EQ(file.out, FileLine("md5sum", "abc\n", "abc"));
   EXPECT_EQ(input.out, DigestOf("md5sum", "abc") + "\n");
 }
 
@@ -73,7 +69,7 @@ TEST(FileDigest, PassesSilentlyOverWhatCannotBeDigested) {
   command.cwd = dir.path();
   command.run_as = UnprivilegedUser();  // root would read the locked file
   Result r = Execute(command);
-  EXPECT_EQ(r.out, Line("sha1sum", "data", "to-file"));
+  EXPECT_EQ(r.out, FileLine("sha1sum", "data", "to-file"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -83,7 +79,7 @@ TEST(FileDigest, LinesFollowByteOrderNotOperandOrder) {
   WriteFile(dir / "a.c", "A");
   WriteFile(dir / "b.c", "B");
   Result r = RunNinesum({"md5sum", "b.c", "./a.c", "a.c", "b.c"}, dir.path());
-  EXPECT_EQ(r.out, Line("md5sum", "A", "./a.c") + Line("md5sum", "A", "a.c") + Line("md5sum", "B", "b.c"));
+  EXPECT_EQ(r.out, FileLine("md5sum", "A", "./a.c") + FileLine("md5sum", "A", "a.c") + FileLine("md5sum", "B", "b.c"));
 }
 
 TEST(FileDigest, PathsArePrintedByteForByte) {
@@ -93,11 +89,11 @@ TEST(FileDigest, PathsArePrintedByteForByte) {
   // The backslash name is reached by its escaped spelling; the rest are literal.
   Result r = RunNinesum({"sha256sum", "tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\\\slash"},
                         dir.path());
-  std::string expected = Line("sha256sum", "back\\slash", "back\\slash") +
-                         Line("sha256sum", "bad\xff\xfe utf8", "bad\xff\xfe utf8") +
-                         Line("sha256sum", "new\nline", "new\nline") +
-                         Line("sha256sum", "per%cent%s", "per%cent%s") +
-                         Line("sha256sum", "tab\there", "tab\there");
+  std::string expected = FileLine("sha256sum", "back\\slash", "back\\slash") +
+                         FileLine("sha256sum", "bad\xff\xfe utf8", "bad\xff\xfe utf8") +
+                         FileLine("sha256sum", "new\nline", "new\nline") +
+                         FileLine("sha256sum", "per%cent%s", "per%cent%s") +
+                         FileLine("sha256sum", "tab\there", "tab\there");
   EXPECT_EQ(r.out, expected);
 }
 
@@ -119,7 +115,7 @@ TEST(FileDigest, FifoIsReadUntilItsWriterCloses) {
   });
   Result r = RunNinesum({"sha512sum", "fifo"}, dir.path());
   writer.join();
-  EXPECT_EQ(r.out, Line("sha512sum", payload, "fifo"));
+  EXPECT_EQ(r.out, FileLine("sha512sum", payload, "fifo"));
 }
 
 TEST(FileDigest, NothingToDigestPrintsNothingAndLeavesStdinAlone) {

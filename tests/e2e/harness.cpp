@@ -283,3 +283,7 @@ std::string PlaceExecutable(const std::string& path) {
 std::string DigestOf(const std::string& tool, const std::string& bytes) {
   return StrHash(tool, bytes);
 }
+
+std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path) {
+  return DigestOf(tool, bytes) + "  " + path + "\n";
+}

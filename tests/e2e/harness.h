@@ -76,5 +76,8 @@ std::string ReadFile(const std::string& path);
 std::string PlaceExecutable(const std::string& path);
 
 // The hex digest of `bytes` computed in this process through the digest
-// layer, and the same via coreutils-compatible line "hex  path\n".
+// layer.
 std::string DigestOf(const std::string& tool, const std::string& bytes);
+
+// The line file mode prints for a file holding `bytes`: "hex  path\n".
+std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path);
