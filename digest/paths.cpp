@@ -1,5 +1,7 @@
 #include "digest/paths.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 std::string CleanPath(std::string_view path) {
@@ -32,4 +34,9 @@ std::string CleanPath(std::string_view path) {
     clean.append(kept[i]);
   }
   return clean.empty() ? "." : clean;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

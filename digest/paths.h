@@ -1,4 +1,5 @@
-// Path cleaning on the text alone.
+// Path helpers: cleaning on the text alone, and the one directory check
+// that expansion and installation share.
 #pragma once
 
 #include <string>
@@ -9,3 +10,6 @@
 // before them (leading ".." kept on relative paths, dropped after the root),
 // trailing slash removed except on "/", and "." for an empty result.
 std::string CleanPath(std::string_view path);
+
+// True when `path`, symbolic links followed, names a directory.
+bool IsDirectory(const std::string& path);

@@ -56,11 +56,6 @@ std::optional<std::string> AbsoluteDirectory(std::string_view directory) {
   return CleanPath(cwd);
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // A new name for the executable; flags 0, so a symbolic link at `target` is
 // linked itself, and an existing `link_path` makes the call fail.
 bool MakeHardLink(const std::string& target, const std::string& link_path) {
