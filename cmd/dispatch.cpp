@@ -1,6 +1,7 @@
 #include "cmd/dispatch.h"
 
 #include "cmd/tools.h"
+#include "digest/digest.h"
 #include "digest/file_hash.h"
 #include "digest/stdin_digest.h"
 #include "install/author.h"
@@ -33,9 +34,15 @@ DispatchResult Dispatch(Options options) {
   const Tool* tool = SelectTool(options.operands);
   if (tool == nullptr) return result;
   result.name = tool->name;
+  // Before any operand is opened: the library reads files of its own as it
+  // starts, and with one spare descriptor it must find that one free.
+  if (std::string error = StartDigests(*tool); !error.empty()) {
+    ReportReason(result.status, tool->name, error);
+    return result;
+  }
   // File mode is chosen by the operands' presence, not by what they expand
   // to: operands that match nothing print nothing and leave stdin unread.
-  result.status = options.operands.empty() ? StdinDigest(tool->name)
+  result.status = options.operands.empty() ? StdinDigest(*tool)
                                            : FileMode(tool->name, options.operands);
   return result;
 }

@@ -27,11 +27,15 @@ void WriteLine(RunStatus& status, std::string_view line) {
   if (err != 0 && status.write_errno == 0) status.write_errno = err;
 }
 
-void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err) {
+void ReportReason(RunStatus& status, std::string_view name, std::string_view reason) {
   std::string line;
-  line.append(name).append(": ").append(subject).append(": ").append(std::strerror(err)).push_back('\n');
+  line.append(name).append(": ").append(reason).push_back('\n');
   WriteAll(STDERR_FILENO, line);  // nowhere left to report a failure of this one
   status.failed = true;
+}
+
+void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err) {
+  ReportReason(status, name, std::string(subject).append(": ").append(std::strerror(err)));
 }
 
 int FinishRun(const RunStatus& status, std::string_view name) {

@@ -22,6 +22,9 @@ int WriteAll(int fd, std::string_view bytes);
 // Writes `line` to standard output, noting a failure in `status`.
 void WriteLine(RunStatus& status, std::string_view line);
 
+// Writes "NAME: REASON\n" on standard error and marks the run as failed.
+void ReportReason(RunStatus& status, std::string_view name, std::string_view reason);
+
 // Writes "NAME: SUBJECT: REASON\n" on standard error (REASON from
 // strerror(err)) and marks the run as failed.
 void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err);

@@ -1,20 +1,19 @@
 #include "cmd/tools.h"
 
-#include <gcrypt.h>
 #include <unistd.h>
 
 #include <vector>
 
 const std::array<Tool, 9> ToolNames = {{
-    {"md5sum", GCRY_MD_MD5, 16},
-    {"sha1sum", GCRY_MD_SHA1, 20},
-    {"sha256sum", GCRY_MD_SHA256, 32},
-    {"sha384sum", GCRY_MD_SHA384, 48},
-    {"sha512sum", GCRY_MD_SHA512, 64},
-    {"sha3sum224", GCRY_MD_SHA3_224, 28},
-    {"sha3sum256", GCRY_MD_SHA3_256, 32},
-    {"sha3sum384", GCRY_MD_SHA3_384, 48},
-    {"sha3sum512", GCRY_MD_SHA3_512, 64},
+    {"md5sum", Algorithm::kMd5, 16},
+    {"sha1sum", Algorithm::kSha1, 20},
+    {"sha256sum", Algorithm::kSha256, 32},
+    {"sha384sum", Algorithm::kSha384, 48},
+    {"sha512sum", Algorithm::kSha512, 64},
+    {"sha3sum224", Algorithm::kSha3_224, 28},
+    {"sha3sum256", Algorithm::kSha3_256, 32},
+    {"sha3sum384", Algorithm::kSha3_384, 48},
+    {"sha3sum512", Algorithm::kSha3_512, 64},
 }};
 
 const Tool* FindTool(std::string_view name) {

@@ -1,6 +1,6 @@
 // The table of the nine tools: one row per tool, holding its name, the
-// libgcrypt algorithm that computes its digest and the digest length. The
-// row order is the order names are matched in and links are installed in.
+// digest algorithm it computes and the digest length. The row order is the
+// order names are matched in and links are installed in.
 #pragma once
 
 #include <array>
@@ -8,10 +8,14 @@
 #include <string>
 #include <string_view>
 
+// The program's own names for the digests; the digest layer alone knows
+// which library computes them.
+enum class Algorithm { kMd5, kSha1, kSha256, kSha384, kSha512, kSha3_224, kSha3_256, kSha3_384, kSha3_512 };
+
 struct Tool {
   std::string_view name;
-  int algorithm;           // libgcrypt's GCRY_MD_* number
-  std::size_t digest_size; // bytes; the hex text is twice as long
+  Algorithm algorithm;
+  std::size_t digest_size;  // bytes; the hex text is twice as long
 };
 
 extern const std::array<Tool, 9> ToolNames;

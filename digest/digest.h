@@ -1,9 +1,8 @@
-// The digest layer: one small interface over libgcrypt for all nine tools.
-// A state is made fresh for a tool, fed bytes in any pieces, and finished
-// into the lowercase hex text of its digest.
+// The digest layer: one small interface for all nine tools, with the
+// library that computes the digests kept out of sight. A state is made
+// fresh for a tool, fed bytes in any pieces, copied where a caller may want
+// to go back to it, and finished into the lowercase hex text of its digest.
 #pragma once
-
-#include <gcrypt.h>
 
 #include <cstddef>
 #include <memory>
@@ -13,25 +12,46 @@
 
 #include "cmd/tools.h"
 
-struct DigestCloser {
-  void operator()(gcry_md_hd_t handle) const { gcry_md_close(handle); }
+// Starts the digest library for this run: once, before anything is
+// digested, and before any operand is opened, since the library reads a few
+// files of its own while it starts. It is taken out of FIPS mode: these
+// digests are checksums, not a security service, and a FIPS host must still
+// give MD5. Then checks that `tool`'s digest can be computed. Returns the
+// library's reason when something fails, empty otherwise.
+std::string StartDigests(const Tool& tool);
+
+struct Digest;  // opaque: lives in digest.cpp
+struct DigestDeleter {
+  void operator()(Digest* state) const;
 };
-using DigestState = std::unique_ptr<gcry_md_handle, DigestCloser>;
+using DigestState = std::unique_ptr<Digest, DigestDeleter>;
 
-// A fresh incremental state for `tool`; null when libgcrypt cannot make one
-// (it only fails for want of memory).
-DigestState NewDigest(const Tool& tool);
+// A state, or the library's reason why there is none.
+struct NewState {
+  DigestState state;
+  std::string error;  // empty exactly when `state` is set
+};
 
-inline void AddBytes(const DigestState& state, const void* bytes, std::size_t size) {
-  gcry_md_write(state.get(), bytes, size);
-}
+// A fresh incremental state for `tool`.
+NewState NewDigest(const Tool& tool);
 
-// Finishes the state and returns its digest as hex text.
-std::string FinishHex(const DigestState& state, const Tool& tool);
+// An independent state that has taken in what `source` has so far.
+NewState CopyDigest(const Digest& source);
+
+void AddBytes(Digest& state, std::span<const char> bytes);
+
+// Finishes the state and returns its digest as hex text. The state takes
+// no more bytes afterwards.
+std::string FinishHex(Digest& state);
 
 // Two lowercase hex digits per byte, most significant digit first.
 std::string HexDigest(std::span<const unsigned char> digest);
 
 // The hex digest of `message` for the tool named `tool_name`, computed in
-// one call. The name must be one of ToolNames.
-std::string StrHash(std::string_view tool_name, std::string_view message);
+// one call. The name must be one of ToolNames; `error` tells why there is
+// no digest.
+struct HexResult {
+  std::string hex;
+  std::string error;
+};
+HexResult StrHash(std::string_view tool_name, std::string_view message);

@@ -26,12 +26,12 @@ class FileCloser {
 
 // Feeds the whole of `fd` into `state`. Returns 0 at end of file, or the
 // errno of the read that failed.
-int DigestDescriptor(int fd, const DigestState& state) {
-  alignas(64) unsigned char block[ReadBlockSize];
+int DigestDescriptor(int fd, Digest& state) {
+  alignas(64) char block[ReadBlockSize];
   for (;;) {
     ssize_t n = read(fd, block, sizeof block);
     if (n > 0) {
-      AddBytes(state, block, static_cast<std::size_t>(n));
+      AddBytes(state, {block, static_cast<std::size_t>(n)});
     } else if (n == 0) {
       return 0;
     } else if (errno != EINTR) {
@@ -59,18 +59,18 @@ RunStatus FileHash(std::string_view tool_name, const std::string& path) {
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
 
-  DigestState state = NewDigest(*tool);
-  if (!state) {
-    ReportFailure(status, tool_name, path, ENOMEM);
+  NewState fresh = NewDigest(*tool);
+  if (!fresh.state) {
+    ReportReason(status, tool_name, path + ": " + fresh.error);
     return status;
   }
-  if (int err = DigestDescriptor(fd, state); err != 0) {
+  if (int err = DigestDescriptor(fd, *fresh.state); err != 0) {
     // A digest of the bytes before the failure would pass for the file's.
     ReportFailure(status, tool_name, path, err);
     return status;
   }
 
-  std::string line = FinishHex(state, *tool);
+  std::string line = FinishHex(*fresh.state);
   line.append("  ").append(path).push_back('\n');
   WriteLine(status, line);
   return status;

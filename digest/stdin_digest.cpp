@@ -75,16 +75,19 @@ int ReadToEnd(int fd, InputBuffer& buffer) {
   }
 }
 
-RunStatus StdinDigest(std::string_view tool_name) {
+RunStatus StdinDigest(const Tool& tool) {
   RunStatus status;
   InputBuffer input;
   if (int err = ReadToEnd(STDIN_FILENO, input); err != 0) {
     // The bytes read so far are not the input; their digest would be wrong.
-    ReportFailure(status, tool_name, "standard input", err);
+    ReportFailure(status, tool.name, "standard input", err);
     return status;
   }
-  std::string line = StrHash(tool_name, TrimWhiteSpace(input.view()));
-  line.push_back('\n');
-  WriteLine(status, line);
+  HexResult result = StrHash(tool.name, TrimWhiteSpace(input.view()));
+  if (!result.error.empty()) {
+    ReportReason(status, tool.name, result.error);
+    return status;
+  }
+  WriteLine(status, result.hex + "\n");
   return status;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cmd/output.h"
+#include "cmd/tools.h"
 
 // A growable byte buffer holding a whole input. Kept on malloc/realloc so
 // that growing it never zero-fills memory the next read overwrites anyway.
@@ -37,4 +38,4 @@ int ReadToEnd(int fd, InputBuffer& buffer);
 // Prints the digest of trimmed standard input for the tool named
 // `tool_name`. An input that cannot be read gives no digest line, a
 // diagnostic and a failed status.
-RunStatus StdinDigest(std::string_view tool_name);
+RunStatus StdinDigest(const Tool& tool);

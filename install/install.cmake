@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # installed.
 # The tool names come from the tool table itself, in its order, so that the
 # table stays the one place that lists them.
-file(STRINGS ${PROJECT_SOURCE_DIR}/cmd/tools.cpp ninesum_tool_rows REGEX "^ *{\"[a-z0-9]+\", GCRY_MD_")
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmd/tools.cpp ninesum_tool_rows REGEX "^ *{\"[a-z0-9]+\", Algorithm::")
 string(REGEX MATCHALL "\"[a-z0-9]+\"" ninesum_tool_names "${ninesum_tool_rows}")
 string(REPLACE "\"" "" ninesum_tool_names "${ninesum_tool_names}")
 list(LENGTH ninesum_tool_names ninesum_tool_count)

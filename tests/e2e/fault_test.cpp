@@ -27,18 +27,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 // The child's whole environment with the shim preloaded. It is built here
 // rather than added to the harness's, so that the sanitizer options the
 // child needs to accept a preloaded library are the only ones it sees.

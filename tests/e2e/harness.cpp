@@ -93,7 +93,9 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(*command.run_as) != 0) _exit(125);
   }
   if (!command.cwd.empty() && chdir(command.cwd.c_str()) != 0) _exit(126);
-  // Every other descriptor of the test process is close-on-exec.
+  // The test process's own descriptors are close-on-exec, but a test
+  // runner may have handed it some that are not.
+  close_range(3, ~0U, 0);
   execve(command.exe.c_str(), argv, envp);
   _exit(127);
 }
@@ -281,7 +283,7 @@ std::string PlaceExecutable(const std::string& path) {
 }
 
 std::string DigestOf(const std::string& tool, const std::string& bytes) {
-  return StrHash(tool, bytes);
+  return StrHash(tool, bytes).hex;
 }
 
 std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path) {

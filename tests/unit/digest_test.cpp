@@ -106,16 +106,17 @@ const Vector kVectors[] = {
 // Feeds `bytes` in pieces of growing, uneven sizes so that block
 // boundaries fall everywhere.
 std::string IncrementalHex(const Tool& tool, const std::string& bytes) {
-  DigestState state = NewDigest(tool);
-  EXPECT_TRUE(state);
+  NewState fresh = NewDigest(tool);
+  EXPECT_TRUE(fresh.state) << fresh.error;
+  Digest& state = *fresh.state;
   std::size_t offset = 0, piece = 1;
   while (offset < bytes.size()) {
     std::size_t n = std::min(piece, bytes.size() - offset);
-    AddBytes(state, bytes.data() + offset, n);
+    AddBytes(state, {bytes.data() + offset, n});
     offset += n;
     piece = piece * 3 % 1031 + 1;
   }
-  return FinishHex(state, tool);
+  return FinishHex(state);
 }
 
 TEST(Digest, PublishedVectorsOneShotAndIncremental) {
@@ -123,7 +124,7 @@ TEST(Digest, PublishedVectorsOneShotAndIncremental) {
     const Tool* tool = FindTool(v.tool);
     ASSERT_NE(tool, nullptr) << v.tool;
     std::string bytes = Bytes(v.message);
-    EXPECT_EQ(StrHash(v.tool, bytes), v.hex) << v.tool << " on " << bytes.size() << " bytes";
+    EXPECT_EQ(StrHash(v.tool, bytes).hex, v.hex) << v.tool << " on " << bytes.size() << " bytes";
     EXPECT_EQ(IncrementalHex(*tool, bytes), v.hex) << v.tool << " on " << bytes.size() << " bytes";
   }
 }
