@@ -1,41 +1,30 @@
-// The standard-input mode: read all of standard input, trim white space at
-// both ends, print the digest of what remains.
+// The standard-input mode: digest all of standard input less the white
+// space at both ends, as it arrives, and print the digest at its end.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "cmd/output.h"
 #include "cmd/tools.h"
+#include "digest/trim_stream.h"
 
-// A growable byte buffer holding a whole input. Kept on malloc/realloc so
-// that growing it never zero-fills memory the next read overwrites anyway.
-class InputBuffer {
- public:
-  InputBuffer() = default;
-  InputBuffer(const InputBuffer&) = delete;
-  InputBuffer& operator=(const InputBuffer&) = delete;
-  ~InputBuffer();
+// Bytes asked of each read of standard input. Larger reads than the file
+// mode's pay off here: a pipe hands over what its writer has put in, and a
+// regular file on standard input is read in fewer calls.
+inline constexpr std::size_t StdinBlockSize = 128 * 1024;
 
-  // Makes room for at least `extra` more bytes; false when memory runs out.
-  bool Reserve(std::size_t extra);
-  char* end() { return data_ + size_; }
-  std::size_t room() const { return capacity_ - size_; }
-  void Grow(std::size_t added) { size_ += added; }
-  std::string_view view() const { return {data_, size_}; }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+// What stopped the reading of standard input before its end, if anything.
+struct ReadOutcome {
+  int read_errno = 0;        // a read failed with this
+  std::string digest_error;  // the digest library failed for this reason
 };
 
-// Reads `fd` to its end into `buffer`. EINTR is repeated; EAGAIN on a
-// non-blocking descriptor waits for input. Returns 0 at end of input, or
-// the errno that stopped reading (ENOMEM when the input outgrew memory).
-int ReadToEnd(int fd, InputBuffer& buffer);
+// Reads `fd` to its end into `digest`. EINTR is repeated; EAGAIN on a
+// non-blocking descriptor waits for input.
+ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest);
 
-// Prints the digest of trimmed standard input for the tool named
-// `tool_name`. An input that cannot be read gives no digest line, a
-// diagnostic and a failed status.
+// Prints the digest of trimmed standard input for `tool`. An input that
+// cannot be read gives no digest line, a diagnostic and a failed status.
 RunStatus StdinDigest(const Tool& tool);

@@ -8,16 +8,22 @@ bool IsWhiteSpace(char32_t cp) {
          cp == 0x205F || cp == 0x3000;
 }
 
-std::string_view TrimWhiteSpace(std::string_view input) {
+std::string_view TrimLeadingWhiteSpace(std::string_view input) {
   for (;;) {
     Utf8Char c = DecodeUtf8(input);
-    if (c.length == 0 || !IsWhiteSpace(c.code_point)) break;
+    if (c.length == 0 || !IsWhiteSpace(c.code_point)) return input;
     input.remove_prefix(c.length);
   }
+}
+
+std::string_view TrimTrailingWhiteSpace(std::string_view input) {
   for (;;) {
     Utf8Char c = DecodeLastUtf8(input);
-    if (c.length == 0 || !IsWhiteSpace(c.code_point)) break;
+    if (c.length == 0 || !IsWhiteSpace(c.code_point)) return input;
     input.remove_suffix(c.length);
   }
-  return input;
+}
+
+std::string_view TrimWhiteSpace(std::string_view input) {
+  return TrimTrailingWhiteSpace(TrimLeadingWhiteSpace(input));
 }

@@ -6,6 +6,13 @@
 // True for the 25 code points of Unicode's White_Space property.
 bool IsWhiteSpace(char32_t code_point);
 
+// `input` less its leading white-space characters.
+std::string_view TrimLeadingWhiteSpace(std::string_view input);
+
+// `input` less its trailing white-space characters, each the well-formed
+// sequence that ends exactly where the input ends.
+std::string_view TrimTrailingWhiteSpace(std::string_view input);
+
 // `input` less its leading white-space characters, then less its trailing
 // ones. Characters are well-formed UTF-8 sequences; any other byte is a
 // character of its own that is never white space. The result is a view

@@ -308,34 +308,6 @@ TEST(BrokenPipe, KilledBySigpipe) {
   }
 }
 
-// Standard input that outgrows the memory the process may have: one
-// diagnostic and status 1, not a crash. AddressSanitizer needs far more
-// address space than any limit that would be quick to exhaust.
-TEST(OutOfMemory, HugeStdinGivesOneDiagnostic) {
-  if (kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
-  TempDir dir;
-  // A sparse regular file bigger than the limit is sized up front; an
-  // endless device grows the buffer until it can grow no more.
-  const std::string sparse = dir / "sparse";
-  int fd = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, off_t{1} << 30), 0);
-  close(fd);
-  for (const std::string& input : {sparse, std::string("/dev/zero")}) {
-    SCOPED_TRACE(input);
-    Command command;
-    command.exe = "/bin/sh";
-    command.argv = {"sh", "-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", NinesumPath(), "sha256sum"};
-    command.in = Command::In::kPath;
-    command.in_path = input;
-    Result r = Execute(command);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "sha256sum: standard input: Cannot allocate memory\n");
-  }
-}
-
 // The kernel's answer for /proc/self/exe, for the lines that show it.
 std::string ExecutableTarget(const std::string& path) {
   char resolved[PATH_MAX];

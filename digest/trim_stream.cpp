@@ -1,0 +1,126 @@
+#include "digest/trim_stream.h"
+
+#include <algorithm>
+
+#include "digest/trim.h"
+
+namespace {
+
+// How many bytes the well-formed sequence that `lead` begins would take:
+// 1 for any byte that cannot begin a longer one.
+std::size_t SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// The longest prefix of `bytes` that ends where a character ends whatever
+// bytes follow. Only a byte of 0xC0 or more can begin a sequence, and it is
+// never a sequence's continuation, so the place before the last such byte
+// is a character boundary; the bytes from it on wait for the next piece
+// when they are fewer than the sequence it begins would need. A sequence
+// with its lead byte further back is already complete.
+std::size_t CompletePrefix(std::string_view bytes) {
+  const std::size_t reach = std::min<std::size_t>(3, bytes.size());
+  for (std::size_t back = 1; back <= reach; ++back) {
+    const std::size_t at = bytes.size() - back;
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte < 0xC0) continue;
+    return SequenceLength(byte) > back ? at : bytes.size();
+  }
+  return bytes.size();
+}
+
+// Ends the open white-space run: something other than white space follows
+// it, so it belongs to the message.
+void CloseRun(TrimmedDigest& d) {
+  if (d.before_run) {
+    d.before_run.reset();  // the run went into `live` as it came
+    return;
+  }
+  AddBytes(*d.live, {d.held.data(), d.held_size});
+  d.held_size = 0;
+}
+
+// Adds `run` to the open white-space run.
+std::string ExtendRun(TrimmedDigest& d, std::string_view run) {
+  if (d.before_run) {
+    AddBytes(*d.live, run);
+    return {};
+  }
+  if (d.held_size + run.size() <= d.held.size()) {
+    std::copy(run.begin(), run.end(), d.held.begin() + static_cast<std::ptrdiff_t>(d.held_size));
+    d.held_size += run.size();
+    return {};
+  }
+  NewState copy = CopyDigest(*d.live);
+  if (!copy.state) return copy.error;
+  d.before_run = std::move(copy.state);
+  AddBytes(*d.live, {d.held.data(), d.held_size});
+  AddBytes(*d.live, run);
+  d.held_size = 0;
+  return {};
+}
+
+// Takes in bytes that begin and end at character boundaries, so that
+// decoding them alone gives the characters the whole stream holds there.
+std::string AddCharacters(TrimmedDigest& d, std::string_view chars) {
+  if (!d.in_message) {
+    chars = TrimLeadingWhiteSpace(chars);
+    if (chars.empty()) return {};
+    d.in_message = true;
+  }
+  const std::string_view body = TrimTrailingWhiteSpace(chars);
+  if (!body.empty()) {
+    CloseRun(d);
+    AddBytes(*d.live, body);
+  }
+  return ExtendRun(d, chars.substr(body.size()));
+}
+
+// Takes in `bytes` (following the split character, if any) up to the last
+// character boundary, and keeps the rest as the new split character.
+std::string AddComplete(TrimmedDigest& d, std::string_view bytes) {
+  const std::size_t complete = CompletePrefix(bytes);
+  std::string error = AddCharacters(d, bytes.substr(0, complete));
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(complete), bytes.end(), d.split.begin());
+  d.split_size = bytes.size() - complete;
+  return error;
+}
+
+}  // namespace
+
+NewTrimmed StartTrimmed(const Tool& tool) {
+  NewTrimmed fresh;
+  NewState live = NewDigest(tool);
+  fresh.digest.live = std::move(live.state);
+  fresh.error = std::move(live.error);
+  return fresh;
+}
+
+std::string AddTrimmed(TrimmedDigest& d, std::string_view piece) {
+  // A split character is finished from the front of the piece first. The
+  // joined bytes may end inside a further character, which then becomes
+  // the split one; each round takes at least one byte of the piece.
+  while (d.split_size > 0 && !piece.empty()) {
+    std::array<char, 7> joined{};
+    const std::size_t wanted = SequenceLength(static_cast<unsigned char>(d.split[0])) - d.split_size;
+    const std::size_t taken = std::min(wanted, piece.size());
+    std::copy(d.split.begin(), d.split.begin() + static_cast<std::ptrdiff_t>(d.split_size), joined.begin());
+    std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(taken),
+              joined.begin() + static_cast<std::ptrdiff_t>(d.split_size));
+    piece.remove_prefix(taken);
+    if (std::string error = AddComplete(d, {joined.data(), d.split_size + taken}); !error.empty()) return error;
+  }
+  if (piece.empty()) return {};
+  return AddComplete(d, piece);
+}
+
+HexResult FinishTrimmed(TrimmedDigest& d) {
+  // At the end of the stream a split character is as complete as it will
+  // ever be: its bytes decode as they stand, like the whole stream's end.
+  if (std::string error = AddCharacters(d, {d.split.data(), d.split_size}); !error.empty()) return {{}, error};
+  d.split_size = 0;
+  return {FinishHex(d.before_run ? *d.before_run : *d.live), {}};
+}
