@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The nine tools against independent witnesses: coreutils' md5sum, sha1sum,
 // sha256sum, sha384sum and sha512sum, and python3's hashlib for SHA-3, over
 // a random file tree. The seed is fixed, so a failure reproduces.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The manual page, as configured into the build tree, must format without a
 // single warning, both through groff directly and through man as a
 // packager's user would read it, and show the project's version.
