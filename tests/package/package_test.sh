@@ -68,7 +68,7 @@ for page in ninesum sha3sum256; do
   man -w "$page" >/dev/null 2>&1 || fail "man $page finds no page"
 done
 version=$(dpkg-query -W -f '${Version}' ninesum)
-zcat /usr/share/man/man1/ninesum.1.gz | head -1 | grep -qF "\"ninesum ${version%-*}\"" ||
+zcat /usr/share/man/man1/ninesum.1.gz | grep "^\.TH " | grep -qF "\"ninesum ${version%-*}\"" ||
   fail "the manual's footer does not show version ${version%-*}"
 [[ -s /usr/share/doc/ninesum/copyright ]] || fail "no copyright file"
 
