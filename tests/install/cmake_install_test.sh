@@ -3,7 +3,8 @@
 # Copyright 2026 the ninesum authors
 #
 # Installs the build tree into a temporary prefix (fresh, again, and as an
-# upgrade from the older layout) and once under DESTDIR, and checks each
+# upgrade from the older layout) and under DESTDIR (also on a noexec file
+# system), and checks each
 # result: the executable and manual page, the four sha3sum names beside
 # ninesum, the five classic names only in lib/ninesum/bin, all hard links to
 # the installed executable that compute their own digests, and an
@@ -139,4 +140,22 @@ DESTDIR=$stage install staged.log --prefix /opt/ninesum-staged
 check_tree "$stage/opt/ninesum-staged"
 check_manifest "$stage" /opt/ninesum-staged
 uninstall "$stage" /opt/ninesum-staged
+# A staging area mounted noexec, as build systems often use: the links
+# must be made all the same, since nothing there is run. The mount lives
+# in a private mount namespace and goes away with it, so the tree is
+# copied out to be checked.
+if unshare --mount --map-root-user true 2>/dev/null; then
+  unshare --mount --map-root-user bash -c '
+    set -e
+    mkdir "$1/noexec"
+    mount -t tmpfs -o noexec tmpfs "$1/noexec"
+    DESTDIR=$1/noexec "$2" --install "$3" --prefix /usr >"$1/noexec.log" 2>&1
+    cp -a "$1/noexec/." "$1/noexec-copy"' _ "$tmp" "$cmake" "$build" || {
+    cat "$tmp/noexec.log"
+    fail "install into a noexec staging area failed"
+  }
+  check_tree "$tmp/noexec-copy/usr"
+else
+  echo "no private mount namespace here: noexec staging not checked"
+fi
 echo "install trees checked"
