@@ -61,7 +61,7 @@ install(CODE [[
   ninesum_install_path("${ninesum_man1dir}" ninesum_man1dir)
   set(ninesum_exe "$ENV{DESTDIR}${ninesum_bindir}/ninesum")
 
-  # True when PATH and the installed executable are the same file. CMake
+  # True when the file at `path` is the installed executable. CMake
   # cannot compare inodes itself; test(1) of the host can, and it is not
   # the file being installed.
   function(ninesum_same_file path result)
