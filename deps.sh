@@ -1,16 +1,43 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whichever of the build and test dependencies are
-# missing. Does nothing when all are present.
+# SPDX-License-Identifier: MIT
+# Copyright 2026 the ninesum authors
+#
+# Installs with apt-get whichever Debian packages are missing: those needed
+# to build ninesum, and with --tests also those the test suite needs.
+# With nothing missing it does nothing at all. The README lists the same
+# packages; this file is where they are kept.
+# Usage: deps.sh [--tests]
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-          libgcrypt20-dev libutf8proc-dev libgtest-dev groff-base python3)
+
+build_packages=(cmake ninja-build g++ pkg-config libgcrypt20-dev libutf8proc-dev)
+# clang and its runtime: the sanitizer and fuzz build; file and dpkg-dev:
+# CPack's dependency list for the Debian package.
+test_packages=(libgtest-dev clang libclang-rt-14-dev python3 openssl groff-base man-db
+               file dpkg-dev lintian)
+
+packages=("${build_packages[@]}")
+case ${1:-} in
+  "") ;;
+  --tests) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
+
 missing=()
 for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  [[ $(dpkg-query -W -f '${Status}' "$p" 2>/dev/null) == "install ok installed" ]] || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+((${#missing[@]} == 0)) && exit 0
+
+if [[ $(id -u) == 0 ]]; then
+  run_as_root=()
+elif command -v sudo >/dev/null; then
+  run_as_root=(sudo)
+else
+  echo "deps.sh: these packages are missing: ${missing[*]}" >&2
+  echo "deps.sh: not root and no sudo, so they cannot be installed from here; as root, run:" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
 echo "installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+"${run_as_root[@]}" apt-get update -qq
+"${run_as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

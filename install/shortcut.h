@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The link installer: one hard link to the running executable per tool.
 #pragma once
 

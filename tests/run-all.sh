@@ -1,19 +1,41 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright 2026 the ninesum authors
+#
 # The whole test suite, as CI runs it: every test under a g++ Release build,
 # then again under clang with AddressSanitizer and UndefinedBehaviorSanitizer,
-# where the fuzz targets also run for a short fixed count.
+# where the fuzz targets also run for a short fixed count; in CI, also the
+# Debian package, installed and removed again.
+#
+# It builds in build-ci/ and build-asan/, directories of its own, so that it
+# never reconfigures the Quick start's build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./deps.sh
+./deps.sh --tests
 jobs=$(nproc)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNINESUM_WERROR=ON
-cmake --build build
-(cd build && ctest --output-on-failure -j "$jobs")
+cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNINESUM_WERROR=ON -DNINESUM_TESTS=ON
+cmake --build build-ci
+(cd build-ci && ctest --output-on-failure -j "$jobs")
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNINESUM_WERROR=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNINESUM_WERROR=ON -DNINESUM_TESTS=ON \
   -DNINESUM_SANITIZE=ON -DNINESUM_FUZZ=ON
 cmake --build build-asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 ctest --output-on-failure -j "$jobs")
+
+# The package test installs and removes a package on this machine: always
+# in CI, elsewhere only when asked with NINESUM_PACKAGE_TEST=1.
+if [[ ${CI:-} == true || ${NINESUM_PACKAGE_TEST:-} == 1 ]]; then
+  if [[ $(id -u) == 0 ]]; then
+    tests/package/package_test.sh build-ci
+  elif command -v sudo >/dev/null; then
+    sudo tests/package/package_test.sh build-ci
+  else
+    echo "run-all.sh: the package test needs root (or sudo) to install the package" >&2
+    exit 1
+  fi
+else
+  echo "run-all.sh: package test skipped; NINESUM_PACKAGE_TEST=1 runs it (as root: it installs and removes the package)"
+fi

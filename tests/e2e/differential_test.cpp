@@ -1,12 +1,21 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The nine tools against independent witnesses: coreutils' md5sum, sha1sum,
 // sha256sum, sha384sum and sha512sum, and python3's hashlib for SHA-3, over
 // a random file tree. The seed is fixed, so a failure reproduces.
+//
+// A witness must not be ninesum itself: with ninesum's links installed in
+// /usr/local/bin, "md5sum" there is ninesum, and comparing it with itself
+// proves nothing. Every witness is resolved to its real path and checked.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,13 +68,72 @@ std::string Escaped(const std::string& path) {
   return operand;
 }
 
-// A witness program on the usual search path, or nothing.
-std::optional<std::string> FindProgram(const std::string& name) {
-  for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
+const std::vector<std::string> kWitnessDirs = {"/usr/local/bin", "/usr/bin", "/bin"};
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+// Why the program at `path` cannot witness for the ninesum under test, or
+// empty when it can. The same inode catches hard links to the executable
+// under test; equal contents catch copies; and since no other checksum
+// program accepts -author, one that does is a ninesum of some other build.
+std::string WhyNotAWitness(const std::string& path) {
+  struct stat candidate {}, ninesum {};
+  if (stat(path.c_str(), &candidate) != 0) return "cannot stat it";
+  if (stat(NinesumPath().c_str(), &ninesum) != 0) return "cannot stat the ninesum under test";
+  if (candidate.st_dev == ninesum.st_dev && candidate.st_ino == ninesum.st_ino) {
+    return "it is the ninesum under test (same file)";
+  }
+  if (candidate.st_size == ninesum.st_size && ReadFile(path) == ReadFile(NinesumPath())) {
+    return "it is a copy of the ninesum under test";
+  }
+  Command command;
+  command.exe = path;
+  command.argv = {path, "-author"};
+  if (Execute(command).exit_code == 0) return "it accepts -author, so it is a ninesum";
+  return {};
+}
+
+// The first usable witness named `name` in `dirs`, by its real path. Each
+// one refused is reported, so that a missing witness explains itself.
+std::optional<std::string> FindWitness(const std::string& name,
+                                       const std::vector<std::string>& dirs = kWitnessDirs) {
+  for (const std::string& dir : dirs) {
+    std::string path = dir + "/" + name;
+    if (access(path.c_str(), X_OK) != 0) continue;
+    std::string real = RealPath(path);
+    std::string refusal = WhyNotAWitness(real);
+    if (refusal.empty()) return real;
+    std::cout << "[ refused  ] " << path << " (" << real << ") as a witness: " << refusal << "\n";
   }
   return std::nullopt;
+}
+
+TEST(WitnessChoice, RefusesNinesumUnderAnyName) {
+  TempDir dir;
+  std::string link = PlaceExecutable(dir / "md5sum");
+  std::string copy = dir / "sha1sum";
+  WriteFile(copy, ReadFile(NinesumPath()));
+  ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(link.c_str(), (dir / "sha256sum").c_str()), 0);
+  // Another build: other bytes, the same behaviour.
+  std::string other_build = dir / "sha512sum";
+  WriteFile(other_build, ReadFile(NinesumPath()) + std::string(1, '\0'));
+  ASSERT_EQ(chmod(other_build.c_str(), 0755), 0);
+  for (const char* name : {"md5sum", "sha1sum", "sha256sum", "sha512sum"}) {
+    EXPECT_NE(WhyNotAWitness(RealPath(dir / name)), "") << name;
+    EXPECT_EQ(FindWitness(name, {dir.path()}), std::nullopt) << name;
+  }
+}
+
+TEST(WitnessChoice, PassesOverNinesumToTheSystemTool) {
+  std::optional<std::string> system_tool = FindWitness("md5sum", {"/usr/bin"});
+  if (!system_tool) GTEST_SKIP() << "no md5sum in /usr/bin";
+  TempDir dir;
+  PlaceExecutable(dir / "md5sum");
+  EXPECT_EQ(FindWitness("md5sum", {dir.path(), "/usr/bin"}), system_tool);
 }
 
 class Differential : public ::testing::TestWithParam<const char*> {
@@ -122,8 +190,10 @@ std::vector<TreeFile> Differential::files_;
 std::optional<std::vector<std::string>> CoreutilsDigests(const std::string& tool,
                                                          const std::vector<TreeFile>& files,
                                                          const TempDir& root) {
-  std::optional<std::string> program = FindProgram(tool);
+  std::optional<std::string> program = FindWitness(tool);
   if (!program) return std::nullopt;
+  ::testing::Test::RecordProperty("witness", *program);
+  std::cout << "[ witness  ] " << tool << ": " << *program << "\n";
   std::vector<std::string> digests;
   for (const TreeFile& file : files) {
     Command command;
@@ -144,8 +214,10 @@ std::optional<std::vector<std::string>> Sha3Digests(const std::string& tool,
                                                     const TempDir& root) {
   static const std::map<std::string, int> kColumn = {
       {"sha3sum224", 0}, {"sha3sum256", 1}, {"sha3sum384", 2}, {"sha3sum512", 3}};
-  std::optional<std::string> python = FindProgram("python3");
+  std::optional<std::string> python = FindWitness("python3");
   if (!python) return std::nullopt;
+  ::testing::Test::RecordProperty("witness", *python + " hashlib");
+  std::cout << "[ witness  ] " << tool << ": " << *python << " hashlib\n";
   Command command;
   command.exe = *python;
   command.argv = {"python3", "-c",
@@ -173,7 +245,12 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
   const std::string tool = GetParam();
   std::optional<std::vector<std::string>> witness =
       tool.starts_with("sha3sum") ? Sha3Digests(tool, files_, *root_) : CoreutilsDigests(tool, files_, *root_);
-  if (!witness) GTEST_SKIP() << "no independent witness for " << tool;
+  if (!witness) {
+    // CI must compare against something; a developer's machine may lack it.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI=true and no independent witness for " << tool;
+    GTEST_SKIP() << "no independent witness for " << tool;
+  }
   ASSERT_EQ(witness->size(), files_.size());
 
   std::string expected;

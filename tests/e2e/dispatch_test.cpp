@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Tool selection and the order of the modes, through executables placed
 // under controlled file names.
 #include <gtest/gtest.h>

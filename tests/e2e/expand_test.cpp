@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // File operands through the real executable: which paths a run digests,
 // and in what order, for literal and pattern operands.
 #include <gtest/gtest.h>

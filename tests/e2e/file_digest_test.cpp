@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // File mode through the real executable: exact digests of file bytes,
 // block boundaries, what is passed over, and paths printed byte for byte.
 #include <fcntl.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Runs the built executable as a child process with a controlled argument
 // vector, working directory, environment and standard descriptors, and
 // gives back what it wrote and how it ended.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // -install: hard links to the running file under every tool name, with one
 // report line per name, checked byte for byte against independently built
 // expectations and against the file system afterwards.

@@ -1,5 +1,8 @@
-// The manual page must format without a single warning, both through groff
-// directly and through man as a packager's user would read it.
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// The manual page, as configured into the build tree, must format without a
+// single warning, both through groff directly and through man as a
+// packager's user would read it, and show the project's version.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +13,7 @@
 
 namespace {
 
-const std::string kManPage = std::string(NINESUM_SOURCE_DIR) + "/docs/ninesum.1";
+const std::string kManPage = std::string(NINESUM_BINARY_DIR) + "/docs/ninesum.1";
 
 // The program's path in the usual binary directories, or empty.
 std::string FindProgram(const std::string& name) {
@@ -47,7 +50,8 @@ TEST(ManPage, ManFormatsItIntoAPipeCleanly) {
   Result r = RunProgram(man, {"--warnings", "-l", kManPage});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* heading : {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES"}) {
+  for (const char* heading : {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES",
+                              "ninesum " NINESUM_VERSION}) {
     EXPECT_NE(r.out.find(heading), std::string::npos) << heading;
   }
 }

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The command line as the real executable sees it: help and errors on
 // standard error with their exit statuses, and the options reaching the
 // modes.

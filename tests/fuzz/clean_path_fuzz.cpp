@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Path cleaning reaches a fixed point in one step, never grows a path by
 // more than the "." of an empty one, and leaves no "//", no "." element
 // (but the lone "."), no ".." after a real element, and none at all in an

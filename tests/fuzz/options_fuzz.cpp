@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The option parser on arbitrary argument vectors (the input split at NUL
 // bytes, as the kernel hands them over): it never crashes, gives the same
 // answer twice, leaves as operands an unchanged tail of the arguments, and

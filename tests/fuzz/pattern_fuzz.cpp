@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Element matching against a slow reference written straight from the
 // rules: the element is first parsed into a token list (asterisk, byte,
 // any character, set of ranges), cut into segments at the asterisks, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Quoting arbitrary bytes: the result is one double-quoted, valid UTF-8
 // string with no raw control character in it, and reading its escapes back
 // gives exactly the bytes that went in.

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
+# Copyright 2026 the ninesum authors
 # Runs one fuzz target for a fixed count of inputs: new inputs go to a
 # scratch directory so that the checked-in seed corpus stays as it is.
 # Usage: run-fuzz.sh TARGET SEED_DIR WORK_DIR RUNS

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Trimming never reads outside its input, returns a view into it, is a
 // fixed point of itself, and leaves no white-space character at an end.
 #include <cstddef>

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright 2026 the ninesum authors
+#
 # Installs the build tree into a temporary prefix (fresh, again, and as an
-# upgrade) and once under DESTDIR, and checks each result: the executable, the manual page, and nine
-# tool names that are hard links to the installed executable and compute
-# their own digests.
+# upgrade from the older layout) and under DESTDIR (also on a noexec file
+# system), and checks each
+# result: the executable and manual page, the four sha3sum names beside
+# ninesum, the five classic names only in lib/ninesum/bin, all hard links to
+# the installed executable that compute their own digests, and an
+# install_manifest.txt that lists every file so that removing what it lists
+# leaves nothing behind.
 # Usage: cmake_install_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1
 build=$2
-tools=(md5sum sha1sum sha256sum sha384sum sha512sum sha3sum224 sha3sum256 sha3sum384 sha3sum512)
-linked=' 创建了硬链接'
-not_linked=' 创建链接错误'
+own=(sha3sum224 sha3sum256 sha3sum384 sha3sum512)
+classic=(md5sum sha1sum sha256sum sha384sum sha512sum)
+classic_dir=lib/ninesum/bin
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ninesum-cmake-install-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
@@ -18,6 +25,16 @@ unset DESTDIR
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# install LOG [cmake --install arguments]: fails the test when it fails.
+install() {
+  local log=$tmp/$1
+  shift
+  "$cmake" --install "$build" "$@" >"$log" 2>&1 || {
+    cat "$log"
+    fail "cmake --install $* failed"
+  }
 }
 
 # The digest of "abc" by an independent program, for the same algorithm.
@@ -31,84 +48,114 @@ witness() {
   printf abc | openssl dgst "-$algorithm" -r | cut -d' ' -f1
 }
 
-# check_tree ROOT: ROOT/bin and ROOT/share/man/man1 as installed.
+# check_link PATH EXE: PATH is a hard link to EXE and digests as its name says.
+check_link() {
+  local path=$1 exe=$2 tool got want
+  tool=$(basename "$path")
+  [[ $path -ef $exe ]] || fail "$path is not a hard link to $exe"
+  got=$(printf 'abc\n' | "$path")
+  if command -v openssl >/dev/null; then
+    want=$(witness "$tool")
+  else
+    want=$(printf abc | "$exe" "$tool")
+  fi
+  [[ $got == "$want" ]] || fail "$path printed '$got', expected '$want'"
+}
+
+# check_tree ROOT: the layout under ROOT as installed.
 check_tree() {
-  local bin=$1/bin man=$1/share/man/man1/ninesum.1
+  local root=$1 bin=$1/bin man1=$1/share/man/man1
   [[ -x $bin/ninesum ]] || fail "$bin/ninesum is missing or not executable"
-  [[ -f $man ]] || fail "$man is missing"
-  cmp -s "$man" "$(dirname "$0")/../../docs/ninesum.1" || fail "$man differs from docs/ninesum.1"
-  local inode
-  inode=$(stat -c %i "$bin/ninesum")
-  for tool in "${tools[@]}"; do
-    [[ $(stat -c %i "$bin/$tool") == "$inode" ]] || fail "$bin/$tool is not a hard link to ninesum"
-    local got want
-    got=$(printf 'abc\n' | "$bin/$tool")
-    if command -v openssl >/dev/null; then
-      want=$(witness "$tool")
-    else
-      want=$(printf abc | "$bin/ninesum" "$tool")
-    fi
-    [[ $got == "$want" ]] || fail "$bin/$tool printed '$got', expected '$want'"
+  cmp -s "$man1/ninesum.1" "$build/docs/ninesum.1" || fail "$man1/ninesum.1 differs from the build's page"
+  for tool in "${own[@]}"; do
+    check_link "$bin/$tool" "$bin/ninesum"
+    [[ $(readlink "$man1/$tool.1") == ninesum.1 ]] || fail "$man1/$tool.1 does not point to ninesum.1"
+  done
+  for tool in "${classic[@]}"; do
+    check_link "$root/$classic_dir/$tool" "$bin/ninesum"
+    [[ ! -e $bin/$tool ]] || fail "$bin/$tool shadows the system's $tool"
   done
 }
 
-# count TEXT FILE: lines of FILE containing TEXT.
-count() { grep -cF -- "$1" "$2" || true; }
+# check_manifest STAGE ROOT: install_manifest.txt names exactly the files
+# and links under STAGE/ROOT, without STAGE.
+check_manifest() {
+  local stage=$1 root=$2
+  diff <(sort "$build/install_manifest.txt") \
+       <(cd "$stage/" && find ".$root" ! -type d | sed 's/^\.//' | sort) ||
+    fail "install_manifest.txt does not list exactly the installed files"
+}
+
+# uninstall STAGE ROOT: removes what the manifest lists; nothing may remain.
+uninstall() {
+  local stage=$1 root=$2 left
+  # CMake writes the manifest without a final line feed.
+  while IFS= read -r path || [[ -n $path ]]; do rm -f -- "$stage$path"; done <"$build/install_manifest.txt"
+  left=$(find "$stage$root" ! -type d)
+  [[ -z $left ]] || fail "left behind after removing the manifest's files: $left"
+}
 
 prefix=$tmp/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$tmp/first.log" 2>&1 || {
-  cat "$tmp/first.log"
-  fail "first install failed"
-}
+install first.log --prefix "$prefix"
 check_tree "$prefix"
-[[ $(count "$linked" "$tmp/first.log") == 9 ]] || {
-  cat "$tmp/first.log"
-  fail "first install did not report nine new links"
-}
-grep -qF "为 $prefix/bin/md5sum	<<===>>	$prefix/bin/ninesum$linked" "$tmp/first.log" ||
-  fail "report line for md5sum missing"
+check_manifest "" "$prefix"
 
-# The names exist now: the report says so and the install still succeeds.
-"$cmake" --install "$build" --prefix "$prefix" >"$tmp/second.log" 2>&1 || {
-  cat "$tmp/second.log"
-  fail "second install failed"
-}
-[[ $(count "$not_linked" "$tmp/second.log") == 9 ]] || {
-  cat "$tmp/second.log"
-  fail "second install did not report nine existing names"
-}
+# Installing again over itself.
+install second.log --prefix "$prefix"
 check_tree "$prefix"
+check_manifest "" "$prefix"
 
-# An upgrade: an installed executable that differs from the build's is
-# replaced by a new file, and the links must follow it rather than keep
-# running the old one. Another package's file under a tool name stays.
+# An upgrade from an installation that put every tool name in bin/: the
+# new executable is a new file, the links follow it rather than keep
+# running the old one, and the classic names leave bin/.
 touch -d 2000-01-01 "$prefix/bin/ninesum"
-rm "$prefix/bin/sha1sum"
-printf 'not ours\n' >"$prefix/bin/sha1sum"
+for tool in "${classic[@]}"; do ln "$prefix/bin/ninesum" "$prefix/bin/$tool"; done
 old_inode=$(stat -c %i "$prefix/bin/ninesum")
-"$cmake" --install "$build" --prefix "$prefix" >"$tmp/upgrade.log" 2>&1 || {
-  cat "$tmp/upgrade.log"
-  fail "upgrade install failed"
-}
+install upgrade.log --prefix "$prefix"
 [[ $(stat -c %i "$prefix/bin/ninesum") != "$old_inode" ]] || fail "upgrade did not replace the executable"
-[[ $(count "$linked" "$tmp/upgrade.log") == 8 && $(count "$not_linked" "$tmp/upgrade.log") == 1 ]] || {
-  cat "$tmp/upgrade.log"
-  fail "upgrade should relink eight names and report sha1sum as existing"
-}
-[[ $(cat "$prefix/bin/sha1sum") == "not ours" ]] || fail "upgrade touched a file it did not install"
-rm "$prefix/bin/sha1sum"
-ln "$prefix/bin/ninesum" "$prefix/bin/sha1sum"
 check_tree "$prefix"
+check_manifest "" "$prefix"
 
-# Staging: the prefix is where the files will live, DESTDIR where they go now.
+# Another package's file under a tool name is never replaced, and the
+# installation says so and fails.
+rm "$prefix/bin/sha3sum256"
+printf 'not ours\n' >"$prefix/bin/sha3sum256"
+if "$cmake" --install "$build" --prefix "$prefix" >"$tmp/conflict.log" 2>&1; then
+  fail "install over another file named sha3sum256 succeeded"
+fi
+grep -qF "$prefix/bin/sha3sum256" "$tmp/conflict.log" || {
+  cat "$tmp/conflict.log"
+  fail "the failed install does not name the file in the way"
+}
+[[ $(cat "$prefix/bin/sha3sum256") == "not ours" ]] || fail "install replaced a file it did not install"
+rm "$prefix/bin/sha3sum256"
+install repaired.log --prefix "$prefix"
+check_tree "$prefix"
+uninstall "" "$prefix"
+
+# Staging: the prefix is where the files will live, DESTDIR where they go
+# now. The manifest names them as the installed system will see them.
 stage=$tmp/stage
-DESTDIR=$stage "$cmake" --install "$build" --prefix /opt/ninesum-staged >"$tmp/staged.log" 2>&1 || {
-  cat "$tmp/staged.log"
-  fail "staged install failed"
-}
+DESTDIR=$stage install staged.log --prefix /opt/ninesum-staged
 check_tree "$stage/opt/ninesum-staged"
-[[ $(count "$linked" "$tmp/staged.log") == 9 ]] || {
-  cat "$tmp/staged.log"
-  fail "staged install did not report nine new links"
-}
+check_manifest "$stage" /opt/ninesum-staged
+uninstall "$stage" /opt/ninesum-staged
+# A staging area mounted noexec, as build systems often use: the links
+# must be made all the same, since nothing there is run. The mount lives
+# in a private mount namespace and goes away with it, so the tree is
+# copied out to be checked.
+if unshare --mount --map-root-user true 2>/dev/null; then
+  unshare --mount --map-root-user bash -c '
+    set -e
+    mkdir "$1/noexec"
+    mount -t tmpfs -o noexec tmpfs "$1/noexec"
+    DESTDIR=$1/noexec "$2" --install "$3" --prefix /usr >"$1/noexec.log" 2>&1
+    cp -a "$1/noexec/." "$1/noexec-copy"' _ "$tmp" "$cmake" "$build" || {
+    cat "$tmp/noexec.log"
+    fail "install into a noexec staging area failed"
+  }
+  check_tree "$tmp/noexec-copy/usr"
+else
+  echo "no private mount namespace here: noexec staging not checked"
+fi
 echo "install trees checked"

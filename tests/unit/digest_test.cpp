@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The nine digests against the published test vectors (RFC 1321, FIPS
 // 180-4 and FIPS 202 examples), through both the one-shot and the
 // incremental form.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Operand expansion on a small real tree: which literal operands survive,
 // what patterns yield, and exactly where the depth limit cuts in. These
 // are the outcomes that a run cannot show on its output (a dangling link

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Path cleaning on the text alone.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The element pattern language: what is a pattern, which elements are
 // well-formed, and what each construct matches.
 #include <gtest/gtest.h>
