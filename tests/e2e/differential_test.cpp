@@ -187,6 +187,6 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
 INSTANTIATE_TEST_SUITE_P(Tools, Differential,
                          ::testing::Values("md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
                                            "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

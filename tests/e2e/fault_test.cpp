@@ -126,8 +126,8 @@ TEST_P(TransparentFaults, FileDigestsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTransparentFaults),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test) {
+                           std::string name = test.param.name;
                            std::replace_if(name.begin(), name.end(),
                                            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                            return name;
