@@ -49,26 +49,7 @@ std::string RandomName(std::mt19937& random, const std::set<std::string>& taken)
   }
 }
 
-// The operand that names `path` exactly: each pattern character escaped.
-std::string Escaped(const std::string& path) {
-  std::string operand;
-  for (char c : path) {
-    if (c == '*' || c == '?' || c == '[' || c == '\\') operand += '\\';
-    operand += c;
-  }
-  return operand;
-}
-
-// A witness program on the usual search path, or nothing.
-std::optional<std::string> FindProgram(const std::string& name) {
-  for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin"}) {
-    std::string path = std::string(dir) + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return std::nullopt;
-}
-
-class Differential : public ::testing::TestWithParam<const char*> {
+class Differential : public ::testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() {
     root_ = std::make_unique<TempDir>();
@@ -185,8 +166,7 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Differential,
-                         ::testing::Values("md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
-                                           "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"),
-                         [](const auto& test) { return std::string(test.param); });
+                         ::testing::ValuesIn(AllTools()),
+                         [](const auto& test) { return test.param; });
 
 }  // namespace

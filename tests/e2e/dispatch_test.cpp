@@ -24,13 +24,6 @@ Result RunAs(const std::string& exe, std::vector<std::string> args, const std::s
   return Execute(command);
 }
 
-const char kAuthorBlock[] =
-    "welcome to our website https://ninesum.example.org\n"
-    "----------------------------------------\n"
-    "腾讯扣扣：1024000009\n"
-    "电子邮箱：makers@ninesum.example.org\n"
-    "----------------------------------------\n";
-
 // Which tool a file name selects: by the base name less its last
 // extension, exactly; anything else leaves the choice to the first operand.
 TEST(Dispatch, ToolFromExecutableFileName) {

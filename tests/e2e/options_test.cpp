@@ -10,17 +10,6 @@
 
 namespace {
 
-// Written out here rather than taken from the code under test.
-std::string ExpectedHelp(const std::string& program) {
-  return "Usage of " + program + ":\n  -author\n    \t\n  -install string\n    \t\n";
-}
-
-std::string Describe(const std::vector<std::string>& args) {
-  std::string text;
-  for (const std::string& arg : args) text.append("[").append(arg).append("] ");
-  return text;
-}
-
 TEST(CommandLine, HelpGoesToStderrWithStatusZero) {
   const std::vector<std::string> cases[] = {
       {"-h"}, {"--help"}, {"-help=x"}, {"-h="}, {"-author", "-h"}, {"-install", "d", "-h", "-x"},
