@@ -1,5 +1,8 @@
 #include "cmd/dispatch.h"
 
+#include <cerrno>
+#include <new>
+
 #include "cmd/tools.h"
 #include "digest/file_hash.h"
 #include "digest/stdin_digest.h"
@@ -35,7 +38,12 @@ DispatchResult Dispatch(Options options) {
   result.name = tool->name;
   // File mode is chosen by the operands' presence, not by what they expand
   // to: operands that match nothing print nothing and leave stdin unread.
-  result.status = options.operands.empty() ? StdinDigest(tool->name)
-                                           : FileMode(tool->name, options.operands);
+  try {
+    result.status = options.operands.empty() ? StdinDigest(tool->name)
+                                             : FileMode(tool->name, options.operands);
+  } catch (const std::bad_alloc&) {
+    // A file list too large for memory: said once, under the tool's name.
+    ReportError(result.status, tool->name, ENOMEM);
+  }
   return result;
 }
