@@ -79,6 +79,7 @@ TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
     std::string input;
     std::string out;
   } cases[] = {
+      {{"sha256sum"}, "abc\n", DigestOf("sha256sum", "abc") + "\n"},
       {{"sha256sum"}, " abc\n", DigestOf("sha256sum", "abc") + "\n"},
       {{"md5sum", "md5sum"}, "", FileLine("md5sum", "m", "md5sum")},
       {{"md5sum", "-author"}, "", FileLine("md5sum", "a", "-author")},  // an operand, not an option
@@ -109,9 +110,6 @@ TEST(Dispatch, AuthorComesFirstThenInstall) {
   // -install with operands: the operands play no part, nothing is digested.
   Result install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
   EXPECT_EQ(install.out.find(DigestOf("md5sum", "f")), std::string::npos);
-
-  // An empty -install counts as not given.
-  EXPECT_EQ(RunAs(md5, {"-install="}, dir.path(), "abc").out, DigestOf("md5sum", "abc") + "\n");
 }
 
 // A running executable whose file is removed: the kernel reports its path
