@@ -42,7 +42,8 @@ DispatchResult Dispatch(Options options) {
     result.status = options.operands.empty() ? StdinDigest(tool->name)
                                              : FileMode(tool->name, options.operands);
   } catch (const std::bad_alloc&) {
-    // A file list too large for memory: said once, under the tool's name.
+    // Memory ran out (a file list too large for it, say): said once, under
+    // the tool's name, which main() no longer knows.
     ReportError(result.status, tool->name, ENOMEM);
   }
   return result;

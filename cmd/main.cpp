@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Only a command line too large for memory gets here (a selected tool
-    // reports under its own name); a one-line diagnostic beats an abort.
+    // Memory ran out before a tool was chosen or outside one (a selected
+    // tool reports under its own name); one line beats an abort.
     RunStatus ignored;
     ReportError(ignored, "ninesum", ENOMEM);
     return EXIT_FAILURE;
