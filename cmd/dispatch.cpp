@@ -1,5 +1,8 @@
 #include "cmd/dispatch.h"
 
+#include <cerrno>
+#include <new>
+
 #include "cmd/tools.h"
 #include "digest/digest.h"
 #include "digest/file_hash.h"
@@ -42,7 +45,13 @@ DispatchResult Dispatch(Options options) {
   }
   // File mode is chosen by the operands' presence, not by what they expand
   // to: operands that match nothing print nothing and leave stdin unread.
-  result.status = options.operands.empty() ? StdinDigest(*tool)
-                                           : FileMode(tool->name, options.operands);
+  try {
+    result.status = options.operands.empty() ? StdinDigest(*tool)
+                                             : FileMode(tool->name, options.operands);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (a file list too large for it, say): said once, under
+    // the tool's name, which main() no longer knows.
+    ReportError(result.status, tool->name, ENOMEM);
+  }
   return result;
 }

@@ -2,6 +2,7 @@
 // name or by the first operand.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -44,9 +45,10 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
-    // Only a command line or a file list too large for memory gets here;
-    // a one-line diagnostic beats an abort with a core dump.
-    WriteAll(STDERR_FILENO, "ninesum: Cannot allocate memory\n");
+    // Memory ran out before a tool was chosen or outside one (a selected
+    // tool reports under its own name); one line beats an abort.
+    RunStatus ignored;
+    ReportError(ignored, "ninesum", ENOMEM);
     return EXIT_FAILURE;
   }
 }

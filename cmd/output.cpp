@@ -1,23 +1,49 @@
 #include "cmd/output.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+
+#include "cmd/quote.h"
 
 void Merge(RunStatus& status, const RunStatus& later) {
   if (status.write_errno == 0) status.write_errno = later.write_errno;
   status.failed = status.failed || later.failed;
 }
 
+namespace {
+
+// Blocks until a descriptor a parent left non-blocking can take more bytes.
+// A reader that went away or an error shows up as the next write's result,
+// so only a failure of poll itself is returned.
+int WaitWritable(int fd) {
+  struct pollfd pfd = {fd, POLLOUT, 0};
+  while (poll(&pfd, 1, -1) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    // A write that takes nothing and reports nothing would be retried for
+    // ever; like gnulib's full-write, take it for a full device.
+    if (n == 0) return ENOSPC;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    // A full pipe, terminal or socket is not a failed write: the reader is
+    // slow, so wait and go on with the rest of the same line.
+    if (int err = WaitWritable(fd); err != 0) return err;
   }
   return 0;
 }
@@ -35,7 +61,11 @@ void ReportReason(RunStatus& status, std::string_view name, std::string_view rea
 }
 
 void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err) {
-  ReportReason(status, name, std::string(subject).append(": ").append(std::strerror(err)));
+  ReportReason(status, name, QuoteNameIfNeeded(subject).append(": ").append(std::strerror(err)));
+}
+
+void ReportError(RunStatus& status, std::string_view name, int err) {
+  ReportReason(status, name, std::strerror(err));
 }
 
 int FinishRun(const RunStatus& status, std::string_view name) {

@@ -15,8 +15,10 @@ struct RunStatus {
 void Merge(RunStatus& status, const RunStatus& later);
 
 // Writes all of `bytes` to `fd`: one write request, continued with the rest
-// after a partial write and repeated after EINTR. Returns 0 or the errno of
-// the write that failed. A pipe without a reader raises SIGPIPE as usual.
+// after a partial write, repeated after EINTR, and after EAGAIN once the
+// descriptor is writable again. Returns 0 or the errno of the write that
+// failed; a write that makes no progress counts as ENOSPC. A pipe without a
+// reader raises SIGPIPE as usual.
 int WriteAll(int fd, std::string_view bytes);
 
 // Writes `line` to standard output, noting a failure in `status`.
@@ -26,8 +28,12 @@ void WriteLine(RunStatus& status, std::string_view line);
 void ReportReason(RunStatus& status, std::string_view name, std::string_view reason);
 
 // Writes "NAME: SUBJECT: REASON\n" on standard error (REASON from
-// strerror(err)) and marks the run as failed.
+// strerror(err)) and marks the run as failed. SUBJECT, a path or a fixed
+// phrase, is quoted when it would not show as itself (QuoteNameIfNeeded).
 void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err);
+
+// Writes "NAME: REASON\n", for a failure that concerns no one input.
+void ReportError(RunStatus& status, std::string_view name, int err);
 
 // The exit status of a run that got past option parsing: 0 when nothing
 // failed, else 1 after writing "NAME: write error: REASON" for a write

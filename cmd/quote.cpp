@@ -56,6 +56,19 @@ void AppendCharacter(std::string& out, char32_t cp, std::string_view encoded) {
   }
 }
 
+// True when `name` would show something other than its own characters: a
+// control or otherwise unprintable character, a byte outside well-formed
+// UTF-8, or a leading double quote that would pass for quoting.
+bool NeedsQuoting(std::string_view name) {
+  if (name.starts_with('"')) return true;
+  while (!name.empty()) {
+    Utf8Char c = DecodeUtf8(name);
+    if (c.length == 0 || !IsPrintable(c.code_point)) return true;
+    name.remove_prefix(c.length);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string QuoteValue(std::string_view value) {
@@ -74,4 +87,8 @@ std::string QuoteValue(std::string_view value) {
   }
   quoted.push_back('"');
   return quoted;
+}
+
+std::string QuoteNameIfNeeded(std::string_view name) {
+  return NeedsQuoting(name) ? QuoteValue(name) : std::string(name);
 }

@@ -58,16 +58,6 @@ std::string RandomName(std::mt19937& random, const std::set<std::string>& taken)
   }
 }
 
-// The operand that names `path` exactly: each pattern character escaped.
-std::string Escaped(const std::string& path) {
-  std::string operand;
-  for (char c : path) {
-    if (c == '*' || c == '?' || c == '[' || c == '\\') operand += '\\';
-    operand += c;
-  }
-  return operand;
-}
-
 const std::vector<std::string> kWitnessDirs = {"/usr/local/bin", "/usr/bin", "/bin"};
 
 std::string RealPath(const std::string& path) {
@@ -136,7 +126,7 @@ TEST(WitnessChoice, PassesOverNinesumToTheSystemTool) {
   EXPECT_EQ(FindWitness("md5sum", {dir.path(), "/usr/bin"}), system_tool);
 }
 
-class Differential : public ::testing::TestWithParam<const char*> {
+class Differential : public ::testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() {
     root_ = std::make_unique<TempDir>();
@@ -262,8 +252,7 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Differential,
-                         ::testing::Values("md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
-                                           "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::ValuesIn(AllTools()),
+                         [](const auto& test) { return test.param; });
 
 }  // namespace

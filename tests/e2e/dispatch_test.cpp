@@ -26,13 +26,6 @@ Result RunAs(const std::string& exe, std::vector<std::string> args, const std::s
   return Execute(command);
 }
 
-const char kAuthorBlock[] =
-    "welcome to our website https://ninesum.example.org\n"
-    "----------------------------------------\n"
-    "腾讯扣扣：1024000009\n"
-    "电子邮箱：makers@ninesum.example.org\n"
-    "----------------------------------------\n";
-
 // Which tool a file name selects: by the base name less its last
 // extension, exactly; anything else leaves the choice to the first operand.
 TEST(Dispatch, ToolFromExecutableFileName) {
@@ -88,6 +81,7 @@ TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
     std::string input;
     std::string out;
   } cases[] = {
+      {{"sha256sum"}, "abc\n", DigestOf("sha256sum", "abc") + "\n"},
       {{"sha256sum"}, " abc\n", DigestOf("sha256sum", "abc") + "\n"},
       {{"md5sum", "md5sum"}, "", FileLine("md5sum", "m", "md5sum")},
       {{"md5sum", "-author"}, "", FileLine("md5sum", "a", "-author")},  // an operand, not an option
@@ -118,9 +112,6 @@ TEST(Dispatch, AuthorComesFirstThenInstall) {
   // -install with operands: the operands play no part, nothing is digested.
   Result install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
   EXPECT_EQ(install.out.find(DigestOf("md5sum", "f")), std::string::npos);
-
-  // An empty -install counts as not given.
-  EXPECT_EQ(RunAs(md5, {"-install="}, dir.path(), "abc").out, DigestOf("md5sum", "abc") + "\n");
 }
 
 // A running executable whose file is removed: the kernel reports its path

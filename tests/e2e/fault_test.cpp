@@ -80,7 +80,8 @@ struct TransparentFault {
 constexpr TransparentFault kTransparentFaults[] = {
     {"first read interrupted", "read:fd=0:nth=1:errno=EINTR;read:path=*big.bin:nth=1:errno=EINTR"},
     {"later reads interrupted", "read:fd=0:nth=2:count=5:errno=EINTR;read:path=*big.bin:nth=3:count=4:errno=EINTR"},
-    {"read at end interrupted", "read:path=*big.bin:nth=4:errno=EINTR"},
+    {"last data read interrupted", "read:path=*big.bin:nth=4:errno=EINTR"},
+    {"read at end interrupted", "read:fd=0:eof=1:nth=1:errno=EINTR;read:path=*big.bin:eof=1:nth=1:errno=EINTR"},
     {"short reads", "read:fd=0:short=7;read:path=*big.bin:short=1000"},
     {"write interrupted", "write:fd=1:nth=1:count=3:errno=EINTR"},
     {"writes cut short", "write:fd=1:short=3"},
@@ -114,8 +115,8 @@ TEST_P(TransparentFaults, FileDigestsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTransparentFaults),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test) {
+                           std::string name = test.param.name;
                            std::replace_if(name.begin(), name.end(),
                                            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                            return name;
@@ -189,14 +190,31 @@ TEST(ReadError, StdinDirectoryIsReported) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
-TEST(ReadError, ClosedStdinReadsAsEmpty) {
-  Command command;
-  command.argv = {command.exe, "md5sum"};
-  command.in = Command::In::kClosed;
-  Result r = Execute(command);
-  EXPECT_EQ(r.out, StdinLine("md5sum", ""));
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
+// A name that would break the diagnostic's line, or show as something it
+// is not, is quoted; any other name stands as it is.
+TEST(ReadError, NameQuotedOnlyWhereItWouldMislead) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"line\nfeed.bad", "\"line\\nfeed.bad\""},
+      {"tab\tand\rreturn.bad", "\"tab\\tand\\rreturn.bad\""},
+      {"esc\x1b[31m.bad", "\"esc\\x1b[31m.bad\""},
+      {"latin1 \xe9.bad", "\"latin1 \\xe9.bad\""},
+      {"\"quoted\".bad", "\"\\\"quoted\\\".bad\""},
+      {"plain name.bad", "plain name.bad"},
+      {"back\\slash \"mid\" ü.bad", "back\\slash \"mid\" ü.bad"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteFile(dir / c.name, "x");
+    Result r = Execute(Faulted("read:path=*.bad:errno=EIO", {"md5sum", Escaped(c.name)}, dir.path()));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "md5sum: " + c.shown + ": Input/output error\n");
+    EXPECT_EQ(r.exit_code, 1);
+  }
 }
 
 // A path that cannot be opened is passed over without a word.
@@ -214,60 +232,52 @@ TEST(OpenError, PathPassedOverSilently) {
 }
 
 // Standard output that cannot be written: every file is still read and
-// every later line still tried, then one diagnostic and status 1.
-TEST(WriteError, FirstLineLostOthersStillWritten) {
+// every later line still tried, then one diagnostic and status 1. A write
+// that makes no progress at all counts as a full device rather than being
+// retried for ever.
+TEST(WriteError, OneDiagnosticAtTheEnd) {
   TempDir dir;
   WriteFile(dir / "a", "1");
   WriteFile(dir / "b", "2");
   WriteFile(dir / "c", "3");
-  Result r = Execute(Faulted("write:fd=1:nth=1:errno=ENOSPC", {"sha256sum", "a", "b", "c"}, dir.path()));
-  EXPECT_EQ(r.out, FileLine("sha256sum", "2", "b") + FileLine("sha256sum", "3", "c"));
-  EXPECT_EQ(r.err, "sha256sum: write error: No space left on device\n");
-  EXPECT_EQ(r.exit_code, 1);
-}
-
-TEST(WriteError, EveryWriteFailsOneDiagnostic) {
-  TempDir dir;
-  WriteFile(dir / "a", "1");
-  WriteFile(dir / "b", "2");
-  Result r = Execute(Faulted("write:fd=1:errno=ENOSPC", {"sha256sum", "a", "b"}, dir.path()));
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sha256sum: write error: No space left on device\n");
-  EXPECT_EQ(r.exit_code, 1);
-
-  Command stdin_mode = Faulted("write:fd=1:errno=EIO", {"sha1sum"});
-  stdin_mode.in_data = "x";
-  r = Execute(stdin_mode);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sha1sum: write error: Input/output error\n");
-  EXPECT_EQ(r.exit_code, 1);
-}
-
-// /dev/full, no shim: the device itself refuses every byte.
-TEST(WriteError, FullDevice) {
-  TempDir dir;
-  WriteFile(dir / "a", "1");
-  WriteFile(dir / "b", "2");
   struct Case {
+    std::string faults;
+    std::string device;  // standard output opened on it, else captured
     std::vector<std::string> args;
+    std::string out;
     std::string err;
+    int exit_code = 1;
   };
+  const std::string full = "No space left on device\n";
   const Case cases[] = {
-      {{"sha256sum", "a", "b"}, "sha256sum: write error: No space left on device\n"},
-      {{"sha3sum512"}, "sha3sum512: write error: No space left on device\n"},
-      {{"-author"}, "ninesum: write error: No space left on device\n"},
+      {"write:fd=1:nth=1:errno=ENOSPC", "", {"sha256sum", "a", "b", "c"},
+       FileLine("sha256sum", "2", "b") + FileLine("sha256sum", "3", "c"), "sha256sum: write error: " + full},
+      {"write:fd=1:errno=ENOSPC", "", {"sha256sum", "a", "b"}, "", "sha256sum: write error: " + full},
+      {"write:fd=1:errno=EIO", "", {"sha1sum"}, "", "sha1sum: write error: Input/output error\n"},
+      // /dev/full, no fault: the device itself refuses every byte.
+      {"", "/dev/full", {"sha256sum", "a", "b"}, "", "sha256sum: write error: " + full},
+      {"", "/dev/full", {"sha3sum512"}, "", "sha3sum512: write error: " + full},
+      {"", "/dev/full", {"-author"}, "", "ninesum: write error: " + full},
+      // Writes that return 0: on standard output, and on standard error,
+      // where the help text goes unwritten.
+      {"write:fd=1:short=0", "", {"sha256sum", "a", "b"}, "", "sha256sum: write error: " + full},
+      {"write:fd=1:short=0", "", {"sha1sum"}, "", "sha1sum: write error: " + full},
+      {"write:fd=2:short=0", "", {"-x"}, "", "", 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.front());
-    Command command;
-    command.argv = c.args;
-    command.argv->insert(command.argv->begin(), command.exe);
-    command.cwd = dir.path();
-    command.out = Command::Out::kPath;
-    command.out_path = "/dev/full";
+    SCOPED_TRACE(c.faults + c.device + " " + Describe(c.args));
+    Command command = Faulted(c.faults, c.args, dir.path());
+    command.in_data = "x";
+    command.timeout_seconds = 10;
+    if (!c.device.empty()) {
+      command.out = Command::Out::kPath;
+      command.out_path = c.device;
+    }
     Result r = Execute(command);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, c.exit_code);
   }
 }
 
@@ -286,23 +296,31 @@ TEST(WriteError, ReportedAfterEveryFileWasRead) {
 }
 
 // A reader that has gone ends the run by SIGPIPE, whether or not the
-// parent left the signal ignored.
+// parent left the signal ignored: on standard output, and on standard
+// error for the help text.
 TEST(BrokenPipe, KilledBySigpipe) {
   TempDir dir;
   WriteFile(dir / "a", "1");
+  struct Case {
+    std::vector<std::string> args;
+    bool on_stderr;
+  };
+  const Case cases[] = {
+      {{"md5sum"}, false}, {{"md5sum", "a"}, false}, {{"-h"}, true}, {{"-x"}, true},
+  };
   for (bool ignored : {false, true}) {
-    for (std::vector<std::string> args : {std::vector<std::string>{"md5sum"},
-                                          std::vector<std::string>{"md5sum", "a"}}) {
-      SCOPED_TRACE(std::string(ignored ? "ignored, " : "default, ") + std::to_string(args.size()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ignored ? "ignored, " : "default, ") + Describe(c.args));
       Command command;
-      args.insert(args.begin(), command.exe);
-      command.argv = args;
+      command.argv = c.args;
+      command.argv->insert(command.argv->begin(), command.exe);
       command.cwd = dir.path();
       command.in_data = "abc";
-      command.out = Command::Out::kBrokenPipe;
+      (c.on_stderr ? command.err : command.out) = Command::Out::kBrokenPipe;
       command.ignore_sigpipe = ignored;
       Result r = Execute(command);
       EXPECT_EQ(r.signal, SIGPIPE);
+      EXPECT_EQ(r.out, "");
       EXPECT_EQ(r.err, "");
     }
   }
@@ -317,8 +335,7 @@ std::string ExecutableTarget(const std::string& path) {
 std::vector<std::string> InstallLines(const std::string& dir, const std::string& exe,
                                       const char* outcome) {
   std::vector<std::string> lines;
-  for (const char* tool : {"md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
-                           "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"}) {
+  for (const std::string& tool : AllTools()) {
     lines.push_back("为 " + dir + "/" + tool + "\t<<===>>\t" + exe + " " + outcome + "\n");
   }
   return lines;
@@ -328,6 +345,126 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line;
   return text;
+}
+
+// A file list that outgrows the memory: one diagnostic under the tool's
+// name, status 1. Links back to their own directory make 40 x 40 x 41
+// distinct paths of some 750 bytes, about 50 MB, from a few dozen entries.
+TEST(OutOfMemory, HugeFileListNamesTheTool) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "d").c_str(), 0755), 0);
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "d/" + std::to_string(100 + i) + std::string(240, 'x');
+    ASSERT_EQ(symlink(".", (dir / name).c_str()), 0);
+  }
+  Command command;
+  command.exe = "/bin/sh";
+  command.argv = {"sh", "-c", "ulimit -v 32768 && exec \"$0\" \"$@\"", NinesumPath(), "md5sum", "d/*/*/*"};
+  command.cwd = dir.path();
+  Result r = Execute(command);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "md5sum: Cannot allocate memory\n");
+}
+
+// Descriptors 0, 1 and 2 closed by the parent are opened on /dev/null for
+// reading and writing: standard input reads as empty, output vanishes
+// without an error, and no file opened later takes their place.
+TEST(ClosedDescriptors, OpenedOnDevNull) {
+  TempDir dir;
+  WriteFile(dir / "a", "a");
+  ASSERT_EQ(mkdir((dir / "bin").c_str(), 0755), 0);
+  using Out = Command::Out;
+  struct Case {
+    bool in_closed;
+    Out out;
+    Out err;
+    std::vector<std::string> args;
+    std::string expected_out;
+  };
+  const Case cases[] = {
+      {true, Out::kCapture, Out::kCapture, {"md5sum"}, StdinLine("md5sum", "")},
+      {true, Out::kCapture, Out::kCapture, {"sha256sum"}, StdinLine("sha256sum", "")},
+      {false, Out::kClosed, Out::kClosed, {"md5sum", "a"}, ""},
+      {false, Out::kClosed, Out::kClosed, {"md5sum"}, ""},
+      {true, Out::kClosed, Out::kClosed, {"md5sum", "a"}, ""},
+      {true, Out::kClosed, Out::kClosed, {"-author"}, ""},
+      {false, Out::kClosed, Out::kClosed, {"-install", "bin"}, ""},
+      {false, Out::kClosed, Out::kCapture, {"md5sum", "a", "a"}, ""},
+      {false, Out::kCapture, Out::kClosed, {"md5sum", "a"}, FileLine("md5sum", "a", "a")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.in_closed ? "0 " : "") + (c.out == Out::kClosed ? "1 " : "") +
+                 (c.err == Out::kClosed ? "2 " : "") + "closed: " + Describe(c.args));
+    Command command;
+    command.argv = c.args;
+    command.argv->insert(command.argv->begin(), command.exe);
+    command.cwd = dir.path();
+    command.in_data = "abc";
+    if (c.in_closed) command.in = Command::In::kClosed;
+    command.out = c.out;
+    command.err = c.err;
+    Result r = Execute(command);
+    EXPECT_EQ(r.out, c.expected_out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(ReadFile(dir / "a"), "a");
+  }
+}
+
+// Only the standard-input digest reads standard input. Every other mode
+// must leave it alone: a read of it would fail (the fault) or wait for
+// ever (a pipe whose writer stays open and silent).
+TEST(StdinUnread, OtherModesNeverReadIt) {
+  TempDir dir;
+  WriteFile(dir / "a", "a");
+  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools"));
+  const std::string root = ExecutableTarget(dir.path());
+  struct Case {
+    std::vector<std::string> args;  // "{bin}" stands for a fresh directory
+    std::string out;                // "{bin}": the install report for it
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"md5sum", "a"}, FileLine("md5sum", "a", "a"), ""},
+      {{"md5sum", "missing"}, "", ""},
+      {{}, "", ""},
+      {{"nosuchtool"}, "", ""},
+      {{"-author", "md5sum"}, kAuthorBlock, ""},
+      {{"-install", "{bin}", "md5sum"}, "{bin}", ""},
+      {{"-h", "md5sum"}, "", ExpectedHelp(exe)},
+  };
+  int fresh = 0;
+  for (bool held_open : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(held_open ? "silent pipe: " : "failing read: ") + Describe(c.args));
+      const std::string bin = root + "/bin" + std::to_string(fresh++);
+      ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+      std::vector<std::string> args = c.args;
+      for (std::string& arg : args) {
+        if (arg == "{bin}") arg = bin;
+      }
+      Command command = Faulted(held_open ? "" : "read:fd=0:errno=EIO", args, dir.path());
+      command.exe = exe;
+      command.argv->front() = exe;
+      command.timeout_seconds = 10;
+      int fds[2];
+      ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+      if (held_open) {
+        command.in = Command::In::kPath;  // the writer, fds[1], stays open
+        command.in_path = "/proc/self/fd/" + std::to_string(fds[0]);
+      }
+      Result r = Execute(command);
+      close(fds[0]);
+      close(fds[1]);
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.out, c.out == "{bin}" ? Joined(InstallLines(bin, exe, "创建了硬链接")) : c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.exit_code, 0);
+    }
+  }
 }
 
 // An interrupted link creation is repeated: every link is still made.
@@ -347,8 +484,7 @@ TEST(Install, InterruptedLinkIsRepeated) {
     EXPECT_EQ(r.exit_code, 0);
     struct stat st;
     EXPECT_EQ(stat((bin + "/sha384sum").c_str(), &st), 0);
-    for (const char* tool : {"md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum",
-                             "sha3sum224", "sha3sum256", "sha3sum384", "sha3sum512"}) {
+    for (const std::string& tool : AllTools()) {
       unlink((bin + "/" + tool).c_str());
     }
     rmdir(bin.c_str());

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,13 +19,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "cmd/tools.h"
 #include "digest/digest.h"
 
 extern char** environ;
 
 namespace {
-
-constexpr auto kTimeout = std::chrono::seconds(60);
 
 // The test process must survive writing to a child that stopped reading.
 const bool kSigpipeIgnored = [] {
@@ -125,6 +125,84 @@ const std::string& ReachableExecutable() {
 
 }  // namespace
 
+namespace {
+
+// One of the child's output descriptors, set up as the command asks.
+struct Output {
+  int child_fd = -1;  // what the child gets as 1 or 2; -1: closed
+  int capture = -1;   // kCapture: the memory file read after the run
+  int reader = -1;    // kFullPipe: the test's end of the pipe
+  std::size_t filler = 0;  // kFullPipe: bytes put in before the child ran
+  std::string drained;
+  std::thread drain;
+};
+
+// A pipe of one page whose non-blocking write end is already full.
+void OpenFullPipe(Output& output) {
+  int fds[2];
+  Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
+  Check(fcntl(fds[1], F_SETPIPE_SZ, 4096) >= 0, "F_SETPIPE_SZ");
+  Check(fcntl(fds[1], F_SETFL, O_NONBLOCK) == 0, "F_SETFL");
+  char filler[4096];
+  std::memset(filler, '#', sizeof filler);
+  for (std::size_t size = sizeof filler; size > 0; size /= 2) {
+    for (ssize_t n; (n = write(fds[1], filler, size)) > 0;) output.filler += static_cast<std::size_t>(n);
+  }
+  output.reader = fds[0];
+  output.child_fd = fds[1];
+}
+
+Output OpenOutput(Command::Out kind, const std::string& path, const char* name) {
+  Output output;
+  if (kind == Command::Out::kCapture) {
+    output.capture = output.child_fd = memfd_create(name, MFD_CLOEXEC);
+    Check(output.capture >= 0, "memfd_create");
+  } else if (kind == Command::Out::kPath) {
+    output.child_fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    Check(output.child_fd >= 0, "open output path");
+  } else if (kind == Command::Out::kBrokenPipe) {
+    int fds[2];
+    Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
+    close(fds[0]);  // the reader is gone before the child starts
+    output.child_fd = fds[1];
+  } else if (kind == Command::Out::kFullPipe) {
+    OpenFullPipe(output);
+  }
+  return output;
+}
+
+// Reads what the child writes, late and a little at a time, so that the
+// child keeps finding the pipe full.
+void StartDraining(Output& output) {
+  if (output.reader < 0) return;
+  output.drain = std::thread([&output] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char buffer[256];
+    for (;;) {
+      ssize_t n = read(output.reader, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      output.drained.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close(output.reader);
+  });
+}
+
+// What the child wrote to `output`; closes the test's ends.
+std::string Collect(Output& output) {
+  if (output.drain.joinable()) {
+    output.drain.join();
+    return output.drained.substr(std::min(output.filler, output.drained.size()));
+  }
+  if (output.capture < 0) return {};
+  std::string data = ReadAllFrom(output.capture);
+  close(output.capture);
+  return data;
+}
+
+}  // namespace
+
 Result Execute(const Command& original) {
   (void)kSigpipeIgnored;
   Command command = original;
@@ -134,10 +212,6 @@ Result Execute(const Command& original) {
   std::vector<std::string> env = ChildEnvironment(command);
   std::vector<char*> argv = CStrings(args);
   std::vector<char*> envp = CStrings(env);
-
-  int out_capture = memfd_create("stdout", MFD_CLOEXEC);
-  int err_capture = memfd_create("stderr", MFD_CLOEXEC);
-  Check(out_capture >= 0 && err_capture >= 0, "memfd_create");
 
   int in_fd = -1, in_writer = -1;
   if (command.in == Command::In::kPipe) {
@@ -149,28 +223,18 @@ Result Execute(const Command& original) {
     in_fd = open(command.in_path.c_str(), O_RDONLY | O_CLOEXEC);
     Check(in_fd >= 0, "open stdin path");
   }
-
-  int out_fd = out_capture;
-  int broken_reader = -1;
-  if (command.out == Command::Out::kClosed) {
-    out_fd = -1;
-  } else if (command.out == Command::Out::kPath) {
-    out_fd = open(command.out_path.c_str(), O_WRONLY | O_CLOEXEC);
-    Check(out_fd >= 0, "open stdout path");
-  } else if (command.out == Command::Out::kBrokenPipe) {
-    int fds[2];
-    Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
-    broken_reader = fds[0];
-    out_fd = fds[1];
-  }
-  if (broken_reader >= 0) close(broken_reader);  // the reader is gone before the child starts
+  Output out = OpenOutput(command.out, command.out_path, "stdout");
+  Output err = OpenOutput(command.err, command.err_path, "stderr");
 
   pid_t pid = fork();
   Check(pid >= 0, "fork");
-  if (pid == 0) StartChild(command, in_fd, out_fd, err_capture, argv.data(), envp.data());
+  if (pid == 0) StartChild(command, in_fd, out.child_fd, err.child_fd, argv.data(), envp.data());
 
   if (in_fd >= 0) close(in_fd);
-  if (out_fd >= 0 && out_fd != out_capture) close(out_fd);
+  for (Output* output : {&out, &err}) {
+    if (output->child_fd >= 0 && output->child_fd != output->capture) close(output->child_fd);
+    StartDraining(*output);
+  }
 
   std::thread feeder;
   if (in_writer >= 0) {
@@ -188,7 +252,7 @@ Result Execute(const Command& original) {
 
   Result result;
   int status = 0;
-  auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(command.timeout_seconds);
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
@@ -204,10 +268,8 @@ Result Execute(const Command& original) {
 
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.out = ReadAllFrom(out_capture);
-  result.err = ReadAllFrom(err_capture);
-  close(out_capture);
-  close(err_capture);
+  result.out = Collect(out);
+  result.err = Collect(err);
   return result;
 }
 
@@ -291,3 +353,46 @@ std::string DigestOf(const std::string& tool, const std::string& bytes) {
 std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path) {
   return DigestOf(tool, bytes) + "  " + path + "\n";
 }
+
+std::string Escaped(const std::string& path) {
+  std::string operand;
+  for (char c : path) {
+    if (c == '*' || c == '?' || c == '[' || c == '\\') operand += '\\';
+    operand += c;
+  }
+  return operand;
+}
+
+const std::vector<std::string>& AllTools() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    for (const Tool& tool : ToolNames) list.emplace_back(tool.name);
+    return list;
+  }();
+  return names;
+}
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  for (const char* dir : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+    std::string path = std::string(dir) + "/" + name;
+    if (access(path.c_str(), X_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+  std::string text;
+  for (const std::string& arg : args) text.append("[").append(arg).append("] ");
+  return text;
+}
+
+std::string ExpectedHelp(const std::string& program) {
+  return "Usage of " + program + ":\n  -author\n    \t\n  -install string\n    \t\n";
+}
+
+const char kAuthorBlock[] =
+    "welcome to our website https://ninesum.example.org\n"
+    "----------------------------------------\n"
+    "腾讯扣扣：1024000009\n"
+    "电子邮箱：makers@ninesum.example.org\n"
+    "----------------------------------------\n";

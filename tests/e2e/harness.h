@@ -40,8 +40,16 @@ struct Command {
   std::string in_path;  // kPath: opened read-only (a file, a directory, ...)
   bool in_nonblocking = false;
 
-  enum class Out { kCapture, kClosed, kPath, kBrokenPipe } out = Out::kCapture;
+  // Where standard output and standard error go. kFullPipe: a one-page pipe
+  // whose write end is non-blocking, as some parents leave it, and full when
+  // the child starts; the test drains it slowly, so every write meets EAGAIN.
+  enum class Out { kCapture, kClosed, kPath, kBrokenPipe, kFullPipe };
+  Out out = Out::kCapture;
   std::string out_path;  // kPath: opened write-only, e.g. /dev/full
+  Out err = Out::kCapture;
+  std::string err_path;
+
+  int timeout_seconds = 60;  // then the child is killed and timed_out set
 
   bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
 
@@ -95,3 +103,23 @@ std::string DigestOf(const std::string& tool, const std::string& bytes);
 
 // The line file mode prints for a file holding `bytes`: "hex  path\n".
 std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path);
+
+// The operand that names `path` exactly: each pattern character escaped.
+std::string Escaped(const std::string& path);
+
+// The nine tool names in table order (ToolNames is checked against a list
+// written out by the unit tests).
+const std::vector<std::string>& AllTools();
+
+// A program in /usr/local/bin, /usr/bin or /bin, or nullopt.
+std::optional<std::string> FindProgram(const std::string& name);
+
+// Arguments shown one by one in brackets, for failure messages.
+std::string Describe(const std::vector<std::string>& args);
+
+// The help text for `program` (argv[0]), written out here rather than taken
+// from the code under test.
+std::string ExpectedHelp(const std::string& program);
+
+// The maker block that -author writes, as this build's settings fill it in.
+extern const char kAuthorBlock[];

@@ -19,10 +19,7 @@
 
 namespace {
 
-// Table order, written out here so that a reordered table shows.
-const std::vector<std::string> kTools = {"md5sum",     "sha1sum",    "sha256sum",
-                                         "sha384sum",  "sha512sum",  "sha3sum224",
-                                         "sha3sum256", "sha3sum384", "sha3sum512"};
+const std::vector<std::string>& kTools = AllTools();
 
 std::string RealPath(const std::string& path) {
   char* resolved = realpath(path.c_str(), nullptr);
@@ -177,6 +174,30 @@ TEST_F(InstallTest, RelativeDirectoryStartsFromTheWorkingDirectory) {
     EXPECT_EQ(r.out, Report(expected, exe));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(SameFile(expected + "/sha3sum256", exe));
+  }
+}
+
+// Without a working directory (removed, and PWD no help) a relative
+// directory means nothing: no links and no output. The operand names the
+// right directory if read from the root, which is where an empty working
+// directory would lead.
+TEST_F(InstallTest, RemovedWorkingDirectoryInstallsNothing) {
+  const std::string dir = root + "/tools";
+  MakeDir(dir);
+  const std::string gone = root + "/gone";
+  for (const char* pwd : {"unset PWD", "export PWD=\"$1\"", "export PWD=/"}) {
+    SCOPED_TRACE(pwd);
+    MakeDir(gone);
+    Command command;
+    command.exe = "/bin/sh";
+    command.argv = {"sh", "-c", std::string("cd \"$1\" && rmdir \"$1\" && ") + pwd + " && shift && exec \"$@\"",
+                    "sh", gone, exe, "-install", dir.substr(1)};
+    Result r = Execute(command);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(Entries(dir).size(), 2u);
+    RemoveLinks(dir);
   }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 
 #include "harness.h"
@@ -14,17 +13,6 @@
 namespace {
 
 const std::string kManPage = std::string(NINESUM_BINARY_DIR) + "/docs/ninesum.1";
-
-// The program's path in the usual binary directories, or empty.
-std::string FindProgram(const std::string& name) {
-  std::istringstream dirs("/usr/local/bin:/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string path = dir + "/" + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return {};
-}
 
 Result RunProgram(const std::string& exe, std::vector<std::string> argv) {
   Command command;
@@ -35,19 +23,19 @@ Result RunProgram(const std::string& exe, std::vector<std::string> argv) {
 }
 
 TEST(ManPage, GroffReportsNoWarnings) {
-  std::string groff = FindProgram("groff");
-  if (groff.empty()) GTEST_SKIP() << "groff is not installed";
-  Result r = RunProgram(groff, {"-man", "-ww", "-z", kManPage});
+  std::optional<std::string> groff = FindProgram("groff");
+  if (!groff) GTEST_SKIP() << "groff is not installed";
+  Result r = RunProgram(*groff, {"-man", "-ww", "-z", kManPage});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 }
 
 TEST(ManPage, ManFormatsItIntoAPipeCleanly) {
-  std::string man = FindProgram("man");
-  if (man.empty()) GTEST_SKIP() << "man is not installed";
+  std::optional<std::string> man = FindProgram("man");
+  if (!man) GTEST_SKIP() << "man is not installed";
   // Captured output is no terminal, so man writes the page without a pager.
-  Result r = RunProgram(man, {"--warnings", "-l", kManPage});
+  Result r = RunProgram(*man, {"--warnings", "-l", kManPage});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   for (const char* heading : {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES",

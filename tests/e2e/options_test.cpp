@@ -12,17 +12,6 @@
 
 namespace {
 
-// Written out here rather than taken from the code under test.
-std::string ExpectedHelp(const std::string& program) {
-  return "Usage of " + program + ":\n  -author\n    \t\n  -install string\n    \t\n";
-}
-
-std::string Describe(const std::vector<std::string>& args) {
-  std::string text;
-  for (const std::string& arg : args) text.append("[").append(arg).append("] ");
-  return text;
-}
-
 TEST(CommandLine, HelpGoesToStderrWithStatusZero) {
   const std::vector<std::string> cases[] = {
       {"-h"}, {"--help"}, {"-help=x"}, {"-h="}, {"-author", "-h"}, {"-install", "d", "-h", "-x"},
@@ -120,7 +109,7 @@ TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
   // Switched off again, or never on: the digest mode runs instead.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-author=false", "sha256sum"}, {"-author", "-author=0", "sha256sum"},
-           {"--", "sha256sum"}, {"-install=", "sha256sum"}, {"-install", "", "sha256sum"}}) {
+           {"--", "sha256sum"}}) {
     Result r = RunNinesum(args, "", "abc\n");
     SCOPED_TRACE(Describe(args));
     EXPECT_EQ(r.exit_code, 0);
@@ -133,14 +122,32 @@ TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
 // executable's name.
 TEST(CommandLine, EmptyInstallLeavesDigestMode) {
   TempDir dir;
-  Command command;
-  command.exe = PlaceExecutable(dir / "md5sum");
-  command.argv = std::vector<std::string>{"md5sum", "-install="};
-  command.in_data = " abc ";
-  Result r = Execute(command);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, DigestOf("md5sum", "abc") + "\n");
-  EXPECT_EQ(r.err, "");
+  const std::string md5sum = PlaceExecutable(dir / "md5sum");
+  struct Case {
+    std::string exe;  // empty: the executable under its own name
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", {"-install=", "sha256sum"}, "abc\n", DigestOf("sha256sum", "abc") + "\n"},
+      {"", {"-install", "", "sha256sum"}, "abc\n", DigestOf("sha256sum", "abc") + "\n"},
+      {md5sum, {"-install="}, " abc ", DigestOf("md5sum", "abc") + "\n"},
+      {md5sum, {"-install="}, "abc", DigestOf("md5sum", "abc") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe + " " + Describe(c.args));
+    Command command;
+    if (!c.exe.empty()) command.exe = c.exe;
+    command.argv = c.args;
+    command.argv->insert(command.argv->begin(), c.exe.empty() ? command.exe : "md5sum");
+    command.cwd = dir.path();
+    command.in_data = c.input;
+    Result r = Execute(command);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 // Everything from the first operand on is an operand: "-author" here is a
@@ -152,15 +159,6 @@ TEST(CommandLine, OptionsAfterAnOperandAreFileNames) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, DigestOf("sha256sum", "x") + "  -author\n");
   EXPECT_EQ(r.err, "");
-}
-
-TEST(CommandLine, ClosedStdinReadsAsEmpty) {
-  Command command;
-  command.argv = std::vector<std::string>{"ninesum", "sha256sum"};
-  command.in = Command::In::kClosed;
-  Result r = Execute(command);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, DigestOf("sha256sum", "") + "\n");
 }
 
 }  // namespace

@@ -17,8 +17,13 @@
  *   count=N    affect N calls from there (default 1 with nth, else all)
  *   after=N    read only: pass reads through until N bytes of the
  *              descriptor have been delivered (never more), then apply
+ *   eof=1      read only: only reads that find the end of the input; the
+ *              real read is made first, and as it delivered nothing, failing
+ *              it instead loses nothing
  *   errno=E    fail with E: EIO EINTR EAGAIN ENOSPC EPIPE EACCES ENOMEM
- *   short=N    read/write only: transfer at most N bytes instead of failing
+ *   short=N    read/write only: transfer at most N bytes instead of failing.
+ *              short=0 is a write that makes no progress (returns 0); it is
+ *              refused for reads, where it would be end of file, no fault
  *
  * "open" covers open, open64, openat and openat64; "readdir" covers readdir
  * and readdir64. Every matching rule counts the call; the first one inside
@@ -58,6 +63,7 @@ struct rule {
   long nth;           /* first affected call, 1-based */
   long count;         /* calls affected from nth on; -1: no end */
   long after;         /* -1: none */
+  long eof;           /* 1: only reads that return end of file */
   int err;            /* 0: none */
   long short_count;   /* -1: none */
   long seen;          /* calls that passed the filters so far */
@@ -136,6 +142,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"count", offsetof(struct rule, count)},
       {"after", offsetof(struct rule, after)},
       {"short", offsetof(struct rule, short_count)},
+      {"eof", offsetof(struct rule, eof)},
   };
   char* end;
   long number = strtol(text, &end, 10);
@@ -177,6 +184,8 @@ static void parse_rule(const char* text, size_t length) {
   if (r->count == -2) r->count = r->nth > 0 ? 1 : -1;
   if (r->nth == 0) r->nth = 1;
   if (r->err == 0 && r->short_count < 0) die("rule without errno or short", text, length);
+  if (r->call == CALL_READ && r->short_count == 0) die("short=0 on a read is end of file", text, length);
+  if (r->eof != 0 && (r->call != CALL_READ || r->err == 0)) die("eof needs a read and an errno", text, length);
 }
 
 __attribute__((constructor)) static void load_rules(void) {
@@ -190,12 +199,14 @@ __attribute__((constructor)) static void load_rules(void) {
   }
 }
 
-/* The rule that decides this call, or NULL to let it through. */
-static struct rule* fault_for(enum call call, int fd, const char* path) {
+/* The rule that decides this call, or NULL to let it through. Rules with
+ * eof=1 are asked only once a read found the end (at_eof). */
+static struct rule* fault_matching(enum call call, int fd, const char* path, int at_eof) {
   struct rule* chosen = NULL;
   for (int i = 0; i < rule_count; ++i) {
     struct rule* r = &rules[i];
     if (r->call != call || (r->fd >= 0 && r->fd != fd)) continue;
+    if ((r->eof != 0) != (at_eof != 0)) continue;
     if (r->path[0] != '\0' && (path == NULL || fnmatch(r->path, path, 0) != 0)) continue;
     if (r->after >= 0 && (fd < 0 || fd >= MAX_FDS || fd_read[fd] < (unsigned long long)r->after)) {
       continue;
@@ -205,6 +216,10 @@ static struct rule* fault_for(enum call call, int fd, const char* path) {
     if (inside && chosen == NULL) chosen = r;
   }
   return chosen;
+}
+
+static struct rule* fault_for(enum call call, int fd, const char* path) {
+  return fault_matching(call, fd, path, 0);
 }
 
 /* The most a read may deliver so that no "after" boundary is crossed. */
@@ -252,6 +267,13 @@ ssize_t read(int fd, void* buffer, size_t count) {
   count = clamp_to_after(fd, path, count);
   ssize_t n = real_read(fd, buffer, count);
   if (n > 0 && fd >= 0 && fd < MAX_FDS) fd_read[fd] += (unsigned long long)n;
+  if (n == 0 && count > 0) {
+    struct rule* at_end = fault_matching(CALL_READ, fd, path, 1);
+    if (at_end != NULL) {
+      errno = at_end->err;
+      return -1;
+    }
+  }
   return n;
 }
 

@@ -63,4 +63,29 @@ TEST(QuoteValue, EscapesWhatIsNotPrintable) {
   }
 }
 
+// Names are quoted only when they would not show as themselves; a quote or
+// backslash inside a name is no reason, a leading quote is.
+TEST(QuoteNameIfNeeded, OnlyWhatWouldMislead) {
+  struct Case {
+    std::string_view name;
+    std::string_view shown;
+  } cases[] = {
+      {"", ""},
+      {"plain name.txt", "plain name.txt"},
+      {"a\\b \"c\"", "a\\b \"c\""},
+      {"é中文𝄞", "é中文𝄞"},
+      {"a\nb", R"("a\nb")"},
+      {"\t", R"("\t")"},
+      {"\x1b[0m", R"("\x1b[0m")"},
+      {"\x7f", R"("\x7f")"},
+      {"\xc2\x85", R"("\u0085")"},   // NEL, a C1 control
+      {"a\xe2\x80\xae" "b", R"("a\u202eb")"},  // right-to-left override
+      {"\xff", R"("\xff")"},
+      {"\"x", R"("\"x")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(QuoteNameIfNeeded(c.name), c.shown) << c.shown;
+  }
+}
+
 }  // namespace
