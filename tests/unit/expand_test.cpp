@@ -75,11 +75,14 @@ TEST_F(ExpandFixture, OperandWithTenThousandLevelsFails) {
 
 TEST_F(ExpandFixture, MatchDirectoryAppendsToWhatItIsGiven) {
   const Paths before = {"kept"};
-  EXPECT_EQ(MatchDirectory(root_, "d*", before), (Paths{"kept", At("dangling"), At("dir")}));
-  EXPECT_EQ(MatchDirectory(At("fifo"), "*", before), before);
-  EXPECT_EQ(MatchDirectory(At("dangling"), "*", before), before);
-  EXPECT_EQ(MatchDirectory(root_ + "/", "x", {}), Paths{});
-  EXPECT_EQ(MatchDirectory(root_ + "//dir/", "x", {}), (Paths{At("dir/x")}));
+  const CompiledElement d_star = *CompileElement("d*");
+  const CompiledElement star = *CompileElement("*");
+  const CompiledElement x = *CompileElement("x");
+  EXPECT_EQ(MatchDirectory(root_, d_star, before), (Paths{"kept", At("dangling"), At("dir")}));
+  EXPECT_EQ(MatchDirectory(At("fifo"), star, before), before);
+  EXPECT_EQ(MatchDirectory(At("dangling"), star, before), before);
+  EXPECT_EQ(MatchDirectory(root_ + "/", x, {}), Paths{});
+  EXPECT_EQ(MatchDirectory(root_ + "//dir/", x, {}), (Paths{At("dir/x")}));
 }
 
 }  // namespace
