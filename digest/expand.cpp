@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 #include <memory>
@@ -79,6 +80,19 @@ std::optional<std::vector<CompiledElement>> CompileLevels(std::string_view patte
   return std::nullopt;
 }
 
+// Adds one operand's paths to a list kept sorted and free of duplicates.
+// Merging operand by operand, rather than sorting everything at the end,
+// keeps the list at the distinct paths however often operands repeat one
+// another: 200 copies of one pattern need what one copy needs.
+void MergeInto(std::vector<std::string>& list, std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  const auto middle = static_cast<std::ptrdiff_t>(list.size());
+  list.insert(list.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+  std::inplace_merge(list.begin(), list.begin() + middle, list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 }  // namespace
 
 std::vector<std::string> MatchDirectory(const std::string& directory, const CompiledElement& element,
@@ -127,13 +141,10 @@ std::optional<std::vector<std::string>> ExpandPattern(std::string_view pattern, 
 }
 
 std::vector<std::string> GetFileList(std::span<const std::string> operands) {
-  std::vector<std::string> paths;
+  std::vector<std::string> list;
   for (const std::string& operand : operands) {
     std::optional<std::vector<std::string>> expanded = ExpandPattern(operand, 0);
-    if (!expanded) continue;
-    paths.insert(paths.end(), std::make_move_iterator(expanded->begin()), std::make_move_iterator(expanded->end()));
+    if (expanded) MergeInto(list, std::move(*expanded));
   }
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  return paths;
+  return list;
 }

@@ -17,7 +17,8 @@ inline constexpr std::size_t PatternDepthLimit = 10000;
 
 // The file list for `operands`: every existing literal operand as typed and
 // every path that a pattern operand matches, cleaned; sorted in byte order,
-// without duplicates. Writes nothing and never fails as a whole.
+// without duplicates. Writes nothing and never fails as a whole. Memory
+// follows the distinct paths, not the operands times their matches.
 std::vector<std::string> GetFileList(std::span<const std::string> operands);
 
 // The paths one operand stands for, in the order found: the operand itself
