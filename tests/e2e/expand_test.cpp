@@ -151,6 +151,32 @@ TEST(Expand, SearchableButUnreadableDirectory) {
   EXPECT_EQ(Digested({"locked/f.c"}, dir.path(), user), Paths{"locked/f.c"});
 }
 
+// Listings that start at the root: the paths are "/name", however many
+// slashes lead. The test's own file is reached through the root listing
+// from its absolute path, with the first directory's name replaced by a
+// pattern, so that nothing else is digested.
+TEST(Expand, PatternsFromTheRoot) {
+  TempDir dir;
+  WriteFile(dir / "f.c", "root");
+  const std::string path = dir / "f.c";  // "/tmp/ninesum-test-XXXXXX/f.c"
+  const std::size_t second_slash = path.find('/', 1);
+  ASSERT_GE(second_slash, 3u) << path;
+  const std::string top = path.substr(1, second_slash - 1);  // "tmp"
+  const std::string rest = path.substr(second_slash);         // "/ninesum-test-XXXXXX/f.c"
+  const std::string line = FileLine("md5sum", "root", path);
+
+  const std::vector<std::string> kOperands = {
+      "/*" + rest,                                            // "/*/ninesum-test-XXXXXX/f.c"
+      "//" + top.substr(0, 1) + "?" + top.substr(2) + rest,  // "//t?p/ninesum-test-XXXXXX/f.c"
+      "/[" + top.substr(0, 1) + "]" + top.substr(1) + rest,  // "/[t]mp/ninesum-test-XXXXXX/f.c"
+  };
+  for (const std::string& operand : kOperands) {
+    Result r = RunNinesum({"md5sum", operand});
+    EXPECT_EQ(r.out, line) << operand;
+    EXPECT_EQ(r.exit_code, 0) << operand;
+  }
+}
+
 // A thousand copies of one pattern over a thousand files: the file list
 // holds each path once, so the run needs the address space that one copy
 // needs (under 8 MB here), where keeping every copy took more than 80 MB.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +72,18 @@ TEST_F(ExpandFixture, OperandWithTenThousandLevelsFails) {
   // 9999 levels: expands (to nothing, as no path that deep can exist).
   EXPECT_EQ(ExpandPattern(operand, 0), Paths{});
   EXPECT_EQ(ExpandPattern(operand + "/x", 0), std::nullopt);
+}
+
+// A listing of the root gives "/name", never "//name" or "name", for every
+// entry; no file is opened, so this is safe on any root.
+TEST(ExpandRoot, StarListsEveryRootEntry) {
+  Paths entries;
+  for (const auto& entry : std::filesystem::directory_iterator("/")) {
+    entries.push_back(entry.path().string());  // "/name"
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(ExpandPattern("/*", 0), entries);
+  EXPECT_EQ(ExpandPattern("//*", 0), entries);
 }
 
 TEST_F(ExpandFixture, MatchDirectoryAppendsToWhatItIsGiven) {
