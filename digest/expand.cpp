@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
 #include <memory>
 
 #include "digest/paths.h"
@@ -25,16 +28,6 @@ std::vector<std::string> ReadNames(DIR* dir) {
     if (name != "." && name != "..") names.emplace_back(name);
   }
   return names;
-}
-
-bool AllElementsWellFormed(std::string_view pattern) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t slash = pattern.find('/', start);
-    if (!IsWellFormedElement(pattern.substr(start, slash - start))) return false;
-    if (slash == std::string_view::npos) return true;
-    start = slash + 1;
-  }
 }
 
 // The slashes that follow the first element holding a special character.
@@ -68,9 +61,41 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// The elements a pattern's listings match, each parsed once for all the
+// names it meets: `first` and then the element after each of `levels`.
+// nullopt when any of them is malformed. The elements before `first` hold
+// no special byte and so cannot be malformed.
+std::optional<std::vector<CompiledElement>> CompileLevels(std::string_view pattern, std::string_view first,
+                                                          const std::vector<std::size_t>& levels) {
+  std::vector<CompiledElement> elements;
+  elements.reserve(levels.size() + 1);
+  std::optional<CompiledElement> element = CompileElement(first);
+  for (std::size_t i = 0; element; ++i) {
+    elements.push_back(std::move(*element));
+    if (i == levels.size()) return elements;
+    const std::size_t begin = levels[i] + 1;
+    const std::size_t end = i + 1 < levels.size() ? levels[i + 1] : pattern.size();
+    element = CompileElement(pattern.substr(begin, end - begin));
+  }
+  return std::nullopt;
+}
+
+// Adds one operand's paths to a list kept sorted and free of duplicates.
+// Merging operand by operand, rather than sorting everything at the end,
+// keeps the list at the distinct paths however often operands repeat one
+// another: 200 copies of one pattern need what one copy needs.
+void MergeInto(std::vector<std::string>& list, std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  const auto middle = static_cast<std::ptrdiff_t>(list.size());
+  list.insert(list.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
+  std::inplace_merge(list.begin(), list.begin() + middle, list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 }  // namespace
 
-std::vector<std::string> MatchDirectory(const std::string& directory, std::string_view element,
+std::vector<std::string> MatchDirectory(const std::string& directory, const CompiledElement& element,
                                         std::vector<std::string> paths) {
   if (!IsDirectory(directory)) return paths;
   std::vector<std::string> names;
@@ -81,7 +106,7 @@ std::vector<std::string> MatchDirectory(const std::string& directory, std::strin
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (MatchPattern(element, name)) paths.push_back(CleanPath(directory + "/" + name));
+    if (MatchCompiled(element, name)) paths.push_back(CleanPath(directory + "/" + name));
   }
   return paths;
 }
@@ -92,8 +117,9 @@ std::vector<std::string> MatchDirectory(const std::string& directory, std::strin
 std::optional<std::vector<std::string>> ExpandPattern(std::string_view pattern, std::size_t depth) {
   const std::vector<std::size_t> levels = SlashesAfterFirstSpecial(pattern);
   if (depth <= PatternDepthLimit && PatternDepthLimit - depth <= levels.size()) return std::nullopt;
-  if (!AllElementsWellFormed(pattern)) return std::nullopt;
 
+  // A literal pattern holds no special byte, so none of its elements can be
+  // malformed.
   if (!IsPattern(pattern)) {
     std::string operand(pattern);
     if (!Exists(operand)) return std::vector<std::string>{};
@@ -103,26 +129,22 @@ std::optional<std::vector<std::string>> ExpandPattern(std::string_view pattern, 
   // The shortest prefix that still holds a special character has a literal
   // directory part: that directory is where the listings start.
   const Split first = SplitLast(levels.empty() ? pattern : pattern.substr(0, levels.front()));
-  std::vector<std::string> paths = MatchDirectory(first.directory, first.element, {});
-  for (std::size_t i = 0; i < levels.size() && !paths.empty(); ++i) {
-    const std::size_t begin = levels[i] + 1;
-    const std::size_t end = i + 1 < levels.size() ? levels[i + 1] : pattern.size();
-    const std::string_view element = pattern.substr(begin, end - begin);
+  const std::optional<std::vector<CompiledElement>> elements = CompileLevels(pattern, first.element, levels);
+  if (!elements) return std::nullopt;
+  std::vector<std::string> paths = MatchDirectory(first.directory, elements->front(), {});
+  for (std::size_t i = 1; i < elements->size() && !paths.empty(); ++i) {
     std::vector<std::string> deeper;
-    for (const std::string& directory : paths) deeper = MatchDirectory(directory, element, std::move(deeper));
+    for (const std::string& directory : paths) deeper = MatchDirectory(directory, (*elements)[i], std::move(deeper));
     paths = std::move(deeper);
   }
   return paths;
 }
 
 std::vector<std::string> GetFileList(std::span<const std::string> operands) {
-  std::vector<std::string> paths;
+  std::vector<std::string> list;
   for (const std::string& operand : operands) {
     std::optional<std::vector<std::string>> expanded = ExpandPattern(operand, 0);
-    if (!expanded) continue;
-    paths.insert(paths.end(), std::make_move_iterator(expanded->begin()), std::make_move_iterator(expanded->end()));
+    if (expanded) MergeInto(list, std::move(*expanded));
   }
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  return paths;
+  return list;
 }

@@ -1,5 +1,9 @@
 #include "digest/pattern.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "digest/utf8.h"
 
 namespace {
@@ -26,80 +30,80 @@ Utf8Char SetMember(std::string_view element, std::size_t pos) {
   return {escaped.code_point, escaped.length + 1};
 }
 
-struct SetScan {
-  std::size_t end;  // one past the closing bracket; kNone when malformed
-  bool holds;       // whether `probe` lies in the set, negation applied
-};
+// Sorts the ranges, drops the empty ones ([z-a]) and joins those that
+// overlap or touch, so that a lookup needs look at one range only.
+std::vector<CodePointRange> MergeRanges(std::vector<CodePointRange> ranges) {
+  std::erase_if(ranges, [](CodePointRange r) { return r.low > r.high; });
+  std::sort(ranges.begin(), ranges.end(), [](CodePointRange a, CodePointRange b) { return a.low < b.low; });
+  std::vector<CodePointRange> merged;
+  for (CodePointRange r : ranges) {
+    if (!merged.empty() && r.low <= merged.back().high + 1) {
+      merged.back().high = std::max(merged.back().high, r.high);
+    } else {
+      merged.push_back(r);
+    }
+  }
+  return merged;
+}
 
-// Reads the set whose opening bracket is at `open`, checking its form and
-// testing `probe` against its ranges on the way.
-SetScan ScanSet(std::string_view element, std::size_t open, char32_t probe) {
-  constexpr SetScan kMalformed = {kNone, false};
-  std::size_t pos = open + 1;
-  const bool negated = pos < element.size() && element[pos] == '^';
-  if (negated) ++pos;
-  bool in_range = false;
+// Reads the set whose opening bracket is at `pos`, leaving `pos` one past
+// its closing bracket. nullopt when the set is malformed.
+std::optional<Construct> ParseSet(std::string_view element, std::size_t& pos) {
+  Construct set;
+  set.kind = Construct::Kind::kSet;
+  ++pos;
+  set.negated = pos < element.size() && element[pos] == '^';
+  if (set.negated) ++pos;
+  std::vector<CodePointRange> ranges;
   do {
     Utf8Char low = SetMember(element, pos);
-    if (low.length == 0) return kMalformed;
+    if (low.length == 0) return std::nullopt;
     pos += low.length;
     char32_t high = low.code_point;
     if (pos < element.size() && element[pos] == '-') {
       Utf8Char up = SetMember(element, pos + 1);
-      if (up.length == 0) return kMalformed;
+      if (up.length == 0) return std::nullopt;
       pos += 1 + up.length;
       high = up.code_point;
     }
-    in_range = in_range || (low.code_point <= probe && probe <= high);
+    ranges.push_back({low.code_point, high});
   } while (pos < element.size() && element[pos] != ']');
-  if (pos >= element.size()) return kMalformed;
-  return {pos + 1, in_range != negated};
+  if (pos >= element.size()) return std::nullopt;
+  ++pos;
+  set.ranges = MergeRanges(std::move(ranges));
+  return set;
 }
 
-// One past the construct that begins at `pos`, or kNone when it is
-// malformed. An asterisk counts as a construct of one byte here.
-std::size_t ConstructEnd(std::string_view element, std::size_t pos) {
-  if (element[pos] == '[') return ScanSet(element, pos, 0).end;
-  if (element[pos] != '\\') return pos + 1;
-  return pos + 1 < element.size() ? pos + 2 : kNone;
+// Adds one plain or escaped byte to the body, joining it to a run of bytes
+// that ends the body already.
+void AppendByte(std::vector<Construct>& body, char byte) {
+  if (body.empty() || body.back().kind != Construct::Kind::kBytes) body.emplace_back();
+  body.back().bytes += byte;
 }
 
-struct Segment {
-  bool starred;           // a run of asterisks stands before the body
-  std::string_view body;  // whole constructs, none of them an asterisk
-  std::size_t next;       // where the following segment begins
-};
+bool InSet(const Construct& set, char32_t c) {
+  auto after = std::upper_bound(set.ranges.begin(), set.ranges.end(), c,
+                                [](char32_t value, CodePointRange r) { return value < r.low; });
+  const bool in = after != set.ranges.begin() && c <= std::prev(after)->high;
+  return in != set.negated;
+}
 
-// The segment that begins at `pos` of a well-formed element.
-Segment SegmentAt(std::string_view element, std::size_t pos) {
-  const std::size_t stars = pos;
-  while (pos < element.size() && element[pos] == '*') ++pos;
-  const std::size_t body = pos;
-  while (pos < element.size() && element[pos] != '*') pos = ConstructEnd(element, pos);
-  return {body > stars, element.substr(body, pos - body), pos};
+// One past the bytes of `name` that `construct` takes from `pos`, or kNone.
+std::size_t MatchConstruct(const Construct& construct, std::string_view name, std::size_t pos) {
+  if (pos >= name.size()) return kNone;
+  if (construct.kind == Construct::Kind::kBytes) {
+    return name.substr(pos).starts_with(construct.bytes) ? pos + construct.bytes.size() : kNone;
+  }
+  const Utf8Char c = NameCharacter(name, pos);
+  if (construct.kind == Construct::Kind::kSet && !InSet(construct, c.code_point)) return kNone;
+  return pos + c.length;
 }
 
 // One past the bytes of `name` that `body` matches from `pos`, or kNone.
-std::size_t MatchBody(std::string_view body, std::string_view name, std::size_t pos) {
-  std::size_t i = 0;
-  while (i < body.size()) {
-    if (pos >= name.size()) return kNone;
-    if (body[i] == '?' || body[i] == '[') {
-      Utf8Char c = NameCharacter(name, pos);
-      if (body[i] == '?') {
-        ++i;
-      } else {
-        SetScan set = ScanSet(body, i, c.code_point);
-        if (!set.holds) return kNone;
-        i = set.end;
-      }
-      pos += c.length;
-      continue;
-    }
-    if (body[i] == '\\') ++i;
-    if (body[i] != name[pos]) return kNone;
-    ++i;
-    ++pos;
+std::size_t MatchBody(const std::vector<Construct>& body, std::string_view name, std::size_t pos) {
+  for (const Construct& construct : body) {
+    pos = MatchConstruct(construct, name, pos);
+    if (pos == kNone) return kNone;
   }
   return pos;
 }
@@ -108,7 +112,7 @@ std::size_t MatchBody(std::string_view body, std::string_view name, std::size_t 
 // unstarred segment may only sit at `pos`; a starred one takes the first
 // byte offset where its body fits. The last segment must reach the end of
 // the name, since nothing after it could take up the rest.
-std::size_t PlaceSegment(const Segment& segment, std::string_view name, std::size_t pos, bool last) {
+std::size_t PlaceSegment(const ElementSegment& segment, std::string_view name, std::size_t pos, bool last) {
   const std::size_t last_offset = segment.starred ? name.size() : pos;
   for (std::size_t at = pos; at <= last_offset; ++at) {
     std::size_t end = MatchBody(segment.body, name, at);
@@ -121,24 +125,49 @@ std::size_t PlaceSegment(const Segment& segment, std::string_view name, std::siz
 
 bool IsPattern(std::string_view text) { return text.find_first_of("*?[\\") != std::string_view::npos; }
 
-bool IsWellFormedElement(std::string_view element) {
+std::optional<CompiledElement> CompileElement(std::string_view element) {
+  CompiledElement compiled;
+  ElementSegment segment;
   for (std::size_t pos = 0; pos < element.size();) {
-    pos = ConstructEnd(element, pos);
-    if (pos == kNone) return false;
+    const char byte = element[pos];
+    if (byte == '*') {
+      // A run of asterisks starts one segment; the body before it, if any,
+      // closes the previous one.
+      if (!segment.body.empty()) compiled.segments.push_back(std::exchange(segment, ElementSegment{}));
+      segment.starred = true;
+      ++pos;
+    } else if (byte == '?') {
+      segment.body.push_back(Construct{Construct::Kind::kAnyCharacter, {}, {}, false});
+      ++pos;
+    } else if (byte == '[') {
+      std::optional<Construct> set = ParseSet(element, pos);
+      if (!set) return std::nullopt;
+      segment.body.push_back(std::move(*set));
+    } else {
+      if (byte == '\\' && ++pos == element.size()) return std::nullopt;
+      AppendByte(segment.body, element[pos]);
+      ++pos;
+    }
   }
-  return true;
+  if (segment.starred || !segment.body.empty()) compiled.segments.push_back(std::move(segment));
+  return compiled;
 }
 
-bool MatchPattern(std::string_view element, std::string_view name) {
-  if (!IsWellFormedElement(element)) return false;
+bool MatchCompiled(const CompiledElement& element, std::string_view name) {
   std::size_t pos = 0;
-  std::size_t start = 0;
-  do {
-    Segment segment = SegmentAt(element, start);
-    start = segment.next;
+  const std::size_t count = element.segments.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const ElementSegment& segment = element.segments[i];
     if (segment.starred && segment.body.empty()) return true;
-    pos = PlaceSegment(segment, name, pos, start == element.size());
+    pos = PlaceSegment(segment, name, pos, i + 1 == count);
     if (pos == kNone) return false;
-  } while (start < element.size());
+  }
   return pos == name.size();
+}
+
+bool IsWellFormedElement(std::string_view element) { return CompileElement(element).has_value(); }
+
+bool MatchPattern(std::string_view element, std::string_view name) {
+  const std::optional<CompiledElement> compiled = CompileElement(element);
+  return compiled && MatchCompiled(*compiled, name);
 }

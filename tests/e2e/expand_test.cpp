@@ -3,9 +3,11 @@
 // File operands through the real executable: which paths a run digests,
 // and in what order, for literal and pattern operands.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,61 @@ TEST(Expand, SearchableButUnreadableDirectory) {
   std::optional<unsigned> user = UnprivilegedUser();
   EXPECT_EQ(Digested({"locked/*.c"}, dir.path(), user), Paths{});
   EXPECT_EQ(Digested({"locked/f.c"}, dir.path(), user), Paths{"locked/f.c"});
+}
+
+// Listings that start at the root: the paths are "/name", however many
+// slashes lead. The test's own file is reached through the root listing
+// from its absolute path, with the first directory's name replaced by a
+// pattern, so that nothing else is digested.
+TEST(Expand, PatternsFromTheRoot) {
+  TempDir dir;
+  WriteFile(dir / "f.c", "root");
+  const std::string path = dir / "f.c";  // "/tmp/ninesum-test-XXXXXX/f.c"
+  const std::size_t second_slash = path.find('/', 1);
+  ASSERT_GE(second_slash, 3u) << path;
+  const std::string top = path.substr(1, second_slash - 1);  // "tmp"
+  const std::string rest = path.substr(second_slash);         // "/ninesum-test-XXXXXX/f.c"
+  const std::string line = FileLine("md5sum", "root", path);
+
+  const std::vector<std::string> kOperands = {
+      "/*" + rest,                                            // "/*/ninesum-test-XXXXXX/f.c"
+      "//" + top.substr(0, 1) + "?" + top.substr(2) + rest,  // "//t?p/ninesum-test-XXXXXX/f.c"
+      "/[" + top.substr(0, 1) + "]" + top.substr(1) + rest,  // "/[t]mp/ninesum-test-XXXXXX/f.c"
+  };
+  for (const std::string& operand : kOperands) {
+    Result r = RunNinesum({"md5sum", operand});
+    EXPECT_EQ(r.out, line) << operand;
+    EXPECT_EQ(r.exit_code, 0) << operand;
+  }
+}
+
+// A thousand copies of one pattern over a thousand files: the file list
+// holds each path once, so the run needs the address space that one copy
+// needs (under 8 MB here), where keeping every copy took more than 80 MB.
+TEST(Expand, RepeatedOperandsNeedTheMemoryOfOne) {
+  if (kAddressSanitizerBuild) GTEST_SKIP() << "AddressSanitizer cannot run under RLIMIT_AS";
+  constexpr int kFiles = 1000;
+  constexpr int kCopies = 1000;
+  TempDir dir;
+  std::string expected;
+  for (int i = 0; i < kFiles; ++i) {
+    // Longer than a short string's inline buffer, so that each copy of a
+    // path costs a heap block as well.
+    char name[64];
+    std::snprintf(name, sizeof name, "file-with-a-name-longer-than-inline-%05d", i);
+    WriteFile(dir / name, "");
+    expected += FileLine("md5sum", "", name);
+  }
+  Command command;
+  std::vector<std::string> argv{command.exe, "md5sum"};
+  argv.insert(argv.end(), kCopies, "f*");
+  command.argv = argv;
+  command.cwd = dir.path();
+  command.limits = {{RLIMIT_AS, 32ULL << 20}};
+  Result r = Execute(command);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes of output, " << expected.size() << " expected";
 }
 
 // Operands far deeper than any path the system accepts: they must neither

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <grp.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,10 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
   place(err_fd, 2);
   if (command.in_nonblocking) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
   signal(SIGPIPE, command.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  for (const Command::Limit& limit : command.limits) {
+    const rlimit value = {static_cast<rlim_t>(limit.value), static_cast<rlim_t>(limit.value)};
+    if (setrlimit(static_cast<decltype(RLIMIT_AS)>(limit.resource), &value) != 0) _exit(124);
+  }
   if (command.run_as) {
     gid_t gid = *command.run_as;
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(*command.run_as) != 0) _exit(125);

@@ -24,6 +24,20 @@ inline constexpr bool kAddressSanitizer = false;
 // The executable under test.
 std::string NinesumPath();
 
+// Whether this build runs under AddressSanitizer, whose shadow memory
+// takes far more address space than any RLIMIT_AS a test would set.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizerBuild = true;
+#else
+inline constexpr bool kAddressSanitizerBuild = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizerBuild = false;
+#endif
+
 struct Command {
   std::string exe = NinesumPath();  // the file that is executed
   // The whole argument vector, argv[0] included; nullopt gives {exe}.
@@ -52,6 +66,14 @@ struct Command {
   int timeout_seconds = 60;  // then the child is killed and timed_out set
 
   bool ignore_sigpipe = false;  // start the child with SIGPIPE ignored
+
+  // Resource limits set in the child before it starts, soft and hard
+  // alike, e.g. {RLIMIT_AS, 32 << 20}.
+  struct Limit {
+    int resource;
+    unsigned long long value;
+  };
+  std::vector<Limit> limits;
 
   // When set, the child drops to this user and group before it starts, so
   // that permission checks bite also when the tests run as root.

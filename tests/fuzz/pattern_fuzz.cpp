@@ -2,16 +2,22 @@
 // Copyright 2026 the ninesum authors
 // Element matching against a slow reference written straight from the
 // rules: the element is first parsed into a token list (asterisk, byte,
-// any character, set of ranges), cut into segments at the asterisks, and
-// each segment placed once at the first byte offset where it fits. Both
-// must agree on every element and name, on well-formedness too, and an
-// element without special bytes must match exactly itself.
+// any character, set of ranges kept as written and tested one by one), cut
+// into segments at the asterisks, and each segment placed once at the
+// first byte offset where it fits. The product compiles the element once
+// (byte runs, sets as merged ranges searched by bisection) and matches the
+// compiled form against many names; both must agree on every element and
+// name, on well-formedness too, and an element without special bytes must
+// match exactly itself. One compiled element is matched against more than
+// one name, as a directory listing reuses it: the name, the name without
+// its first byte, and the element's own text.
 //
 // Input: the element, a NUL, the name. Without a NUL the element is also
 // the name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -177,9 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name = nul == std::string_view::npos ? input : input.substr(nul + 1);
 
   std::optional<std::vector<Token>> tokens = Tokenize(element);
+  const std::optional<CompiledElement> compiled = CompileElement(element);
+  if (compiled.has_value() != tokens.has_value()) std::abort();
   if (IsWellFormedElement(element) != tokens.has_value()) std::abort();
-  const bool expected = tokens && ReferenceMatch(*tokens, name);
-  if (MatchPattern(element, name) != expected) std::abort();
+  if (MatchPattern(element, name) != (tokens && ReferenceMatch(*tokens, name))) std::abort();
+  if (compiled) {
+    for (std::string_view other : {name.substr(name.empty() ? 0 : 1), element}) {
+      if (MatchCompiled(*compiled, other) != ReferenceMatch(*tokens, other)) std::abort();
+    }
+  }
 
   if (!IsPattern(element)) {
     if (!MatchPattern(element, element)) std::abort();

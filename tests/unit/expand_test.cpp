@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -75,13 +76,28 @@ TEST_F(ExpandFixture, OperandWithTenThousandLevelsFails) {
   EXPECT_EQ(ExpandPattern(operand + "/x", 0), std::nullopt);
 }
 
+// A listing of the root gives "/name", never "//name" or "name", for every
+// entry; no file is opened, so this is safe on any root.
+TEST(ExpandRoot, StarListsEveryRootEntry) {
+  Paths entries;
+  for (const auto& entry : std::filesystem::directory_iterator("/")) {
+    entries.push_back(entry.path().string());  // "/name"
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(ExpandPattern("/*", 0), entries);
+  EXPECT_EQ(ExpandPattern("//*", 0), entries);
+}
+
 TEST_F(ExpandFixture, MatchDirectoryAppendsToWhatItIsGiven) {
   const Paths before = {"kept"};
-  EXPECT_EQ(MatchDirectory(root_, "d*", before), (Paths{"kept", At("dangling"), At("dir")}));
-  EXPECT_EQ(MatchDirectory(At("fifo"), "*", before), before);
-  EXPECT_EQ(MatchDirectory(At("dangling"), "*", before), before);
-  EXPECT_EQ(MatchDirectory(root_ + "/", "x", {}), Paths{});
-  EXPECT_EQ(MatchDirectory(root_ + "//dir/", "x", {}), (Paths{At("dir/x")}));
+  const CompiledElement d_star = *CompileElement("d*");
+  const CompiledElement star = *CompileElement("*");
+  const CompiledElement x = *CompileElement("x");
+  EXPECT_EQ(MatchDirectory(root_, d_star, before), (Paths{"kept", At("dangling"), At("dir")}));
+  EXPECT_EQ(MatchDirectory(At("fifo"), star, before), before);
+  EXPECT_EQ(MatchDirectory(At("dangling"), star, before), before);
+  EXPECT_EQ(MatchDirectory(root_ + "/", x, {}), Paths{});
+  EXPECT_EQ(MatchDirectory(root_ + "//dir/", x, {}), (Paths{At("dir/x")}));
 }
 
 }  // namespace

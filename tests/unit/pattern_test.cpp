@@ -4,6 +4,7 @@
 // well-formed, and what each construct matches.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "digest/pattern.h"
@@ -115,6 +116,20 @@ const MatchCase kMatchCases[] = {
     {"[\xf0\x9f\x98\x80]", "\xf0\x9f\x98\x80", true},
     {"[\xef\xbf\xbd]", "\xff", true},   // a stray byte compares as U+FFFD
     {"[a-z]", "\xff", false},
+    // Ranges written out of order, overlapping, touching or empty.
+    {"[x-zb-da-c]", "d", true},
+    {"[x-zb-da-c]", "e", false},
+    {"[x-zb-da-c]", "y", true},
+    {"[a-bc-d]", "c", true},
+    {"[z-aq]", "q", true},
+    {"[z-aq]", "m", false},
+    {"[x-z\\-a-c]", "-", true},
+    {"[x-z\\-a-c]", "w", false},
+    {"[^x-za-c]", "m", true},
+    {"[^x-za-c]", "y", false},
+    {"[^x-za-c]", "a", false},
+    {"[\xf0\x9f\x98\x80-\xf4\x8f\xbf\xbf" "a]", "\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+    {"[\xf0\x9f\x98\x80-\xf4\x8f\xbf\xbf" "a]", "b", false},
     // Negation by caret only; the exclamation mark is a member.
     {"[^a]*", "b", true},
     {"[^a]*", "a", false},
@@ -168,6 +183,33 @@ const MatchCase kMatchCases[] = {
 TEST(MatchPattern, Table) {
   for (const MatchCase& c : kMatchCases) {
     EXPECT_EQ(MatchPattern(c.element, c.name), c.match) << "element: " << c.element << "  name: " << c.name;
+  }
+}
+
+// A set of thousands of separate ranges, written from the top down: every
+// code point of the span must land on the right side of each boundary.
+TEST(MatchPattern, SetOfManyRanges) {
+  auto utf8 = [](char32_t c) {  // one to three bytes: enough below U+10000
+    std::string bytes;
+    if (c < 0x80) return std::string(1, static_cast<char>(c));
+    if (c < 0x800) {
+      bytes += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      bytes += static_cast<char>(0xE0 | (c >> 12));
+      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+    return bytes;
+  };
+  // Ranges [4k, 4k+1] for code points 0x100 to 0x2100.
+  std::string element = "[";
+  for (char32_t c = 0x20FC; c >= 0x100; c -= 4) element += utf8(c) + "-" + utf8(c + 1);
+  element += "]";
+  const std::optional<CompiledElement> compiled = CompileElement(element);
+  ASSERT_TRUE(compiled.has_value());
+  for (char32_t c = 0xF0; c < 0x2110; ++c) {
+    const bool in = c >= 0x100 && c <= 0x20FD && c % 4 < 2;
+    EXPECT_EQ(MatchCompiled(*compiled, utf8(c)), in) << std::hex << static_cast<unsigned>(c);
   }
 }
 
