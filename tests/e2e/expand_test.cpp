@@ -183,7 +183,7 @@ TEST(Expand, PatternsFromTheRoot) {
 // holds each path once, so the run needs the address space that one copy
 // needs (under 8 MB here), where keeping every copy took more than 80 MB.
 TEST(Expand, RepeatedOperandsNeedTheMemoryOfOne) {
-  if (kAddressSanitizerBuild) GTEST_SKIP() << "AddressSanitizer cannot run under RLIMIT_AS";
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under RLIMIT_AS";
   constexpr int kFiles = 1000;
   constexpr int kCopies = 1000;
   TempDir dir;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+// Whether this build runs under AddressSanitizer, whose shadow memory
+// takes far more address space than any RLIMIT_AS a test would set.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -23,20 +25,6 @@ inline constexpr bool kAddressSanitizer = false;
 
 // The executable under test.
 std::string NinesumPath();
-
-// Whether this build runs under AddressSanitizer, whose shadow memory
-// takes far more address space than any RLIMIT_AS a test would set.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizerBuild = true;
-#else
-inline constexpr bool kAddressSanitizerBuild = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizerBuild = false;
-#endif
 
 struct Command {
   std::string exe = NinesumPath();  // the file that is executed
