@@ -237,7 +237,9 @@ echo "## ninesum benchmark"
 echo
 echo "$(date -u +%Y-%m-%d), $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
      "$("${PEER[sha256sum]:-sha256sum}" --version | head -n 1), $("${openssl_bin:-openssl}" version 2>/dev/null || echo 'no openssl')."
-echo "Peers: $(for t in md5sum sha3sum256; do [[ -n ${PEER[$t]:-} ]] && printf '%s ' "${PEER[$t]%% *}"; done; echo "$true_bin")."
+peer_files=()
+for tool in "${TOOLS[@]}"; do [[ -n ${PEER[$tool]:-} ]] && peer_files+=("${PEER[$tool]%% *}"); done
+echo "Peers, resolved: $(printf '%s\n' "${peer_files[@]}" "$true_bin" | sort -u | paste -sd ' ')."
 echo "Runs alternate between ninesum and its peer; files warm in the page cache; MB = 10^6 bytes."
 echo
 
