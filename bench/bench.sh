@@ -12,6 +12,7 @@
 #   BENCH_RUNS          timed runs of each command, best kept  (3)
 #   BENCH_SMALL_FILES   number of 4 KiB files                  (10000)
 #   BENCH_STARTUP_RUNS  runs of each start-up measurement      (300)
+#   BENCH_TOOLS         space-separated tools to measure       (all nine)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
 #                       memory startup                         (all)
 #   TMPDIR              where the generated files go           (/tmp)
@@ -22,8 +23,10 @@
 # (/usr/bin/time) when they are installed and says so when one is missing.
 set -euo pipefail
 
-readonly TOOLS=(md5sum sha1sum sha256sum sha384sum sha512sum
-                sha3sum224 sha3sum256 sha3sum384 sha3sum512)
+ALL_TOOLS=(md5sum sha1sum sha256sum sha384sum sha512sum
+           sha3sum224 sha3sum256 sha3sum384 sha3sum512)
+read -ra TOOLS <<<"${BENCH_TOOLS:-${ALL_TOOLS[*]}}"
+readonly ALL_TOOLS TOOLS
 # Throughput ratios (ninesum / peer) the project aims for, per tool.
 declare -A TARGET=([md5sum]=0.85 [sha1sum]=1.10 [sha256sum]=2.50
                    [sha384sum]=1.00 [sha512sum]=1.00 [sha3sum224]=1.00
@@ -57,6 +60,9 @@ command -v python3 >/dev/null || die "python3 is needed for timing"
 # The interpreter itself, not a version manager's shim in front of it, which
 # can take a second to start.
 python=$(python3 -c 'import sys; print(sys.executable)')
+for tool in "${TOOLS[@]}"; do
+  [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
+done
 for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
