@@ -2,31 +2,49 @@
 # Measures a built ninesum against the tools it stands in for: coreutils'
 # md5sum ... sha512sum, and "openssl dgst -sha3-N" for the SHA-3 tools, which
 # coreutils lacks. Prints Markdown tables: throughput on one large file that
-# sits in the page cache, a run over many small files, peak memory, and
-# start-up time.
+# sits in the page cache, a run over many small files, standard input piped
+# through cat, peak memory, and start-up time.
 #
 # Usage: bench/bench.sh [path/to/ninesum]        (default build/ninesum)
 # Environment:
 #   BENCH_SIZE_MB       size of the large file in MiB          (1024)
+#   BENCH_STDIN_MB      size of the piped standard input, MiB  (256)
 #   BENCH_RUNS          timed runs of each command, best kept  (3)
 #   BENCH_SMALL_FILES   number of 4 KiB files                  (10000)
 #   BENCH_STARTUP_RUNS  runs of each start-up measurement      (300)
+#   BENCH_TOOLS         space-separated tools to measure       (all nine)
+#   BENCH_ONLY          space-separated sections to run: file small stdin
+#                       memory startup                         (all)
 #   TMPDIR              where the generated files go           (/tmp)
-# Needs bash, coreutils and python3; uses openssl, hyperfine and GNU time
+# Peers are taken from /usr/bin and /bin only, never from PATH, and one that
+# turns out to be ninesum itself (a link or a copy) is refused: installing
+# ninesum's tool names earlier in PATH must not make it its own yardstick.
+# Needs bash, coreutils and python3; uses openssl and GNU time
 # (/usr/bin/time) when they are installed and says so when one is missing.
 set -euo pipefail
 
-readonly TOOLS=(md5sum sha1sum sha256sum sha384sum sha512sum
-                sha3sum224 sha3sum256 sha3sum384 sha3sum512)
+ALL_TOOLS=(md5sum sha1sum sha256sum sha384sum sha512sum
+           sha3sum224 sha3sum256 sha3sum384 sha3sum512)
+read -ra TOOLS <<<"${BENCH_TOOLS:-${ALL_TOOLS[*]}}"
+readonly ALL_TOOLS TOOLS
 # Throughput ratios (ninesum / peer) the project aims for, per tool.
 declare -A TARGET=([md5sum]=0.85 [sha1sum]=1.10 [sha256sum]=2.50
                    [sha384sum]=1.00 [sha512sum]=1.00 [sha3sum224]=1.00
                    [sha3sum256]=1.00 [sha3sum384]=1.00 [sha3sum512]=1.00)
 readonly SMALL_TARGET=0.90
 readonly MEMORY_TARGET_KIB=4096
+# Standard input piped through cat: peer time / ninesum time, per tool.
+declare -A STDIN_TARGET=([md5sum]=0.95 [sha1sum]=1.50 [sha256sum]=2.50
+                         [sha384sum]=1.25 [sha512sum]=1.25 [sha3sum224]=1.10
+                         [sha3sum256]=1.10 [sha3sum384]=1.10 [sha3sum512]=1.10)
+# Start-up: ninesum time / other time, at most.
+readonly STARTUP_TARGET_CORE=0.85
+readonly STARTUP_TARGET_TRUE=1.10
 
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
+stdin_mb=${BENCH_STDIN_MB:-256}
+only=" ${BENCH_ONLY:-file small stdin memory startup} "
 runs=${BENCH_RUNS:-3}
 small_count=${BENCH_SMALL_FILES:-10000}
 startup_runs=${BENCH_STARTUP_RUNS:-300}
@@ -36,11 +54,16 @@ note() { echo "$*" >&2; }
 
 [[ -x $ninesum && -f $ninesum ]] || die "no executable at $ninesum (build first, or pass its path)"
 ninesum=$(cd "$(dirname "$ninesum")" && pwd)/$(basename "$ninesum")
+# The file itself, for telling a peer that is ninesum under another name.
+ninesum_real=$(readlink -f -- "$ninesum")
 command -v python3 >/dev/null || die "python3 is needed for timing"
 # The interpreter itself, not a version manager's shim in front of it, which
 # can take a second to start.
 python=$(python3 -c 'import sys; print(sys.executable)')
-for n in "$size_mb" "$runs" "$small_count" "$startup_runs"; do
+for tool in "${TOOLS[@]}"; do
+  [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
+done
+for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
 
@@ -49,65 +72,119 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 cd "$work"
 
-# The runner starts each command directly (no shell), with standard input
-# and output on /dev/null, alternating between the commands so that any
-# disturbance from other load falls on all of them alike, and prints for
-# each command its best wall time in seconds and its largest max RSS in KiB.
-# Max RSS comes from GNU time when it is given: the rusage of a child that a
-# python process spawns also counts the python process's own high-water mark,
-# which the kernel carries over at exec, so it would hide a few MiB.
+# The runner starts each command directly (no shell), with standard output
+# on /dev/null and standard input either on /dev/null or fed by `cat FILE`
+# through a pipe, alternating between the commands so that any disturbance
+# from other load falls on all of them alike. It prints for each command its
+# best wall time in seconds, its largest max RSS in KiB and its median wall
+# time. A piped run's time is from starting cat to the end of both.
+# Max RSS comes from GNU time when it is given, wrapped around the measured
+# command alone: the rusage of a child that a python process spawns also
+# counts the python process's own high-water mark, which the kernel carries
+# over at exec, so it would hide a few MiB.
 cat >run.py <<'EOF'
-import os, sys, time
+import os, statistics, sys, time
 
-def run(argv, rss_file):
+def run(argv, stdin_file, rss_file):
     if rss_file:
         argv = ["/usr/bin/time", "-f", "%M", "-o", rss_file] + argv
-    actions = [(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
-               (os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0)]
+    out = (os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0)
     start = time.perf_counter()
+    if stdin_file == "-":
+        feeder = None
+        actions = [(os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0), out]
+    else:
+        # os.pipe() gives close-on-exec ends; dup2 onto 0 or 1 clears it.
+        r, w = os.pipe()
+        feeder = os.posix_spawn("/bin/cat", ["cat", stdin_file], os.environ,
+                                file_actions=[(os.POSIX_SPAWN_DUP2, w, 1)])
+        actions = [(os.POSIX_SPAWN_DUP2, r, 0), out]
     pid = os.posix_spawnp(argv[0], argv, os.environ, file_actions=actions)
+    if feeder is not None:
+        os.close(r)
+        os.close(w)
     _, status, _ = os.wait4(pid, 0)
+    if feeder is not None:
+        _, feeder_status, _ = os.wait4(feeder, 0)
+        status = status or feeder_status
     elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit("command failed: " + " ".join(argv[:8]))
     rss = int(open(rss_file).read().split()[-1]) if rss_file else 0
     return elapsed, rss
 
-runs, rss_file = int(sys.argv[1]), sys.argv[2]
+runs, rss_file, stdin_file = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 commands, current = [], []
-for word in sys.argv[3:]:
+for word in sys.argv[4:]:
     if word == ":::":
         commands.append(current)
         current = []
     else:
         current.append(word)
 commands.append(current)
-best = [float("inf")] * len(commands)
+times = [[] for _ in commands]
 peak = [0] * len(commands)
 for _ in range(runs):
     for i, argv in enumerate(commands):
-        elapsed, rss = run(argv, rss_file)
-        best[i] = min(best[i], elapsed)
+        elapsed, rss = run(argv, stdin_file, rss_file)
+        times[i].append(elapsed)
         peak[i] = max(peak[i], rss)
-for b, p in zip(best, peak):
-    print(f"{b:.6f} {p}")
+for t, p in zip(times, peak):
+    print(f"{min(t):.6f} {p} {statistics.median(t):.6f}")
 EOF
 
 gnu_time=""
 [[ -x /usr/bin/time ]] && /usr/bin/time -f %M -o time.out true 2>/dev/null && gnu_time=$work/time.out
 [[ -n $gnu_time ]] || note "GNU time (/usr/bin/time) missing: peak memory not measured (apt-get install time)"
-have_openssl_sha3=false
-openssl dgst -sha3-256 /dev/null >/dev/null 2>&1 && have_openssl_sha3=true
-$have_openssl_sha3 || note "openssl with SHA-3 missing: SHA-3 rows have no peer"
 
-# The peer command for a tool, as words on one line; empty when there is none.
-peer_of() {
-  case $1 in
-    sha3sum*) $have_openssl_sha3 && echo "openssl dgst -sha3-${1#sha3sum}" ;;
-    *) command -v "$1" >/dev/null && echo "$1" ;;
-  esac
-  return 0
+want() { [[ $only == *" $1 "* ]]; }
+
+# --- Peers ------------------------------------------------------------------
+
+# True when the program at $1 is ninesum: the very file under test, or
+# another build or copy, which answers -author with the makers' banner.
+is_ninesum() {
+  [[ $1 -ef $ninesum_real ]] && return 0
+  local banner
+  banner=$("$1" -author </dev/null 2>/dev/null | head -n 1) || true
+  [[ $banner == "welcome to our website "* ]]
 }
+
+# The real path of program $1 from /usr/bin or /bin, which the system's own
+# packages fill, whatever PATH says; empty when neither has it. A ninesum
+# there (its tool names installed as links, say) ends the run: comparing
+# ninesum with itself would print ratios of 1 that mean nothing.
+system_program() {
+  local dir real
+  for dir in /usr/bin /bin; do
+    [[ -f $dir/$1 && -x $dir/$1 ]] || continue
+    real=$(readlink -f -- "$dir/$1")
+    if is_ninesum "$real"; then
+      die "$dir/$1 is ninesum ($real), not a peer to measure it against; remove ninesum's links from $dir, or install the peer (coreutils, openssl) there"
+    fi
+    echo "$real"
+    return 0
+  done
+}
+
+# The peer command for each tool, as words; none when there is no peer.
+declare -A PEER=()
+openssl_bin=$(system_program openssl)
+if [[ -n $openssl_bin ]] && "$openssl_bin" dgst -sha3-256 /dev/null >/dev/null 2>&1; then
+  for bits in 224 256 384 512; do PEER[sha3sum$bits]="$openssl_bin dgst -sha3-$bits"; done
+else
+  note "openssl with SHA-3 missing from /usr/bin and /bin: SHA-3 rows have no peer"
+fi
+for tool in md5sum sha1sum sha256sum sha384sum sha512sum; do
+  program=$(system_program "$tool")
+  if [[ -n $program ]]; then PEER[$tool]=$program; else note "no $tool in /usr/bin or /bin: its rows have no peer"; fi
+done
+true_bin=$(system_program true)
+cat_bin=$(system_program cat)
+[[ -n $true_bin && -n $cat_bin ]] || die "true and cat are needed in /usr/bin or /bin"
+peer_of() { echo "${PEER[$1]:-}"; }
+# The peer as the tables show it: its name, not the whole path.
+shown() { local words; read -ra words <<<"$1"; words[0]=$(basename "${words[0]}"); echo "${words[*]}"; }
 
 # The first hex digest that a command prints (coreutils and ninesum: first
 # word; openssl: the word after "= ").
@@ -119,29 +196,44 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 mbps() { awk -v bytes="$1" -v s="$2" 'BEGIN { printf "%.0f\n", bytes / s / 1e6 }'; }
 ms() { awk -v s="$1" -v d="${2:-3}" 'BEGIN { printf "%.*f\n", d, s * 1000 }'; }
 meets() { awk -v a="$1" -v b="$2" 'BEGIN { print (a >= b ? "yes" : "**no**") }'; }
+meets_at_most() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b ? "yes" : "**no**") }'; }
 
 # --- Inputs -----------------------------------------------------------------
 
-note "generating ${size_mb} MiB file and ${small_count} files of 4 KiB in $work"
 big=$work/big.bin
-head -c $((size_mb * 1048576)) /dev/urandom >"$big"
-mkdir small
-head -c $((small_count * 4096)) /dev/urandom | split -b 4096 -a 6 -d - small/f
+if want file || want memory; then
+  note "generating a ${size_mb} MiB file in $work"
+  head -c $((size_mb * 1048576)) /dev/urandom >"$big"
+  big_bytes=$(stat -c %s "$big")
+fi
+if want small; then
+  note "generating ${small_count} files of 4 KiB in $work"
+  mkdir small
+  head -c $((small_count * 4096)) /dev/urandom | split -b 4096 -a 6 -d - small/f
+  small_files=(small/*)
+  [[ ${#small_files[@]} -eq $small_count ]] || die "expected $small_count small files, found ${#small_files[@]}"
+fi
+piped=$work/stdin.bin
+if want stdin; then
+  note "generating ${stdin_mb} MiB for standard input in $work"
+  head -c $((stdin_mb * 1048576)) /dev/urandom >"$piped"
+  piped_bytes=$(stat -c %s "$piped")
+fi
+printf 'a' >one.byte
 sync
-big_bytes=$(stat -c %s "$big")
-cat "$big" >/dev/null
-small_files=(small/*)
-[[ ${#small_files[@]} -eq $small_count ]] || die "expected $small_count small files, found ${#small_files[@]}"
 
 # A sample that crosses a read-block boundary, to check every tool's digest
-# against its peer's before timing it.
-head -c 100001 /dev/urandom >sample.bin
+# against its peer's before timing it, as a file operand and on standard
+# input. It neither begins nor ends with white space, which ninesum trims
+# from standard input.
+{ printf x; head -c 99999 /dev/urandom; printf x; } >sample.bin
 mismatches=()
 for tool in "${TOOLS[@]}"; do
   peer=$(peer_of "$tool")
   [[ -n $peer ]] || continue
   # shellcheck disable=SC2086  # the peer is several words by design
-  if [[ $(first_digest "$ninesum" "$tool" sample.bin) != "$(first_digest $peer sample.bin)" ]]; then
+  if [[ $(first_digest "$ninesum" "$tool" sample.bin) != "$(first_digest $peer sample.bin)" ||
+        $(first_digest "$ninesum" "$tool" <sample.bin) != "$(first_digest $peer <sample.bin)" ]]; then
     mismatches+=("$tool")
   fi
 done
@@ -150,124 +242,172 @@ done
 echo "## ninesum benchmark"
 echo
 echo "$(date -u +%Y-%m-%d), $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
-     "$(sha256sum --version | head -n 1), $(openssl version 2>/dev/null || echo 'no openssl')."
-echo "Best of $runs runs, files warm in the page cache; MB = 10^6 bytes;" \
-     "ratio = ninesum throughput / peer throughput (higher is better)."
+     "$("${PEER[sha256sum]:-sha256sum}" --version | head -n 1), $("${openssl_bin:-openssl}" version 2>/dev/null || echo 'no openssl')."
+peer_files=()
+for tool in "${TOOLS[@]}"; do [[ -n ${PEER[$tool]:-} ]] && peer_files+=("${PEER[$tool]%% *}"); done
+echo "Peers, resolved: $(printf '%s\n' "${peer_files[@]}" "$true_bin" | sort -u | paste -sd ' ')."
+echo "Runs alternate between ninesum and its peer; files warm in the page cache; MB = 10^6 bytes."
 echo
 
 # --- Large file throughput --------------------------------------------------
 
-echo "### One ${size_mb} MiB file"
-echo
-echo "| Tool | Peer | ninesum MB/s | peer MB/s | Ratio | Target | Met |"
-echo "|---|---|---:|---:|---:|---:|---|"
 ninesum_peak=0
 ninesum_peak_tool=""
-for tool in "${TOOLS[@]}"; do
-  note "large file: $tool (${SECONDS}s)"
-  peer=$(peer_of "$tool")
-  cat "$big" >/dev/null
-  if [[ -z $peer ]]; then
-    read -r t_n rss_n < <("$python" run.py "$runs" "$gnu_time" "$ninesum" "$tool" "$big")
-    echo "| $tool | none | $(mbps "$big_bytes" "$t_n") | n/a | n/a | ${TARGET[$tool]} | n/a |"
-  else
-    # shellcheck disable=SC2086
-    { read -r t_n rss_n; read -r t_p _; } < <("$python" run.py "$runs" "$gnu_time" \
-        "$ninesum" "$tool" "$big" ::: $peer "$big")
-    r=$(ratio "$t_p" "$t_n")
-    echo "| $tool | \`$peer\` | $(mbps "$big_bytes" "$t_n") | $(mbps "$big_bytes" "$t_p") | $r | ${TARGET[$tool]} | $(meets "$r" "${TARGET[$tool]}") |"
-  fi
-  if ((rss_n > ninesum_peak)); then ninesum_peak=$rss_n; ninesum_peak_tool=$tool; fi
-done
-echo
+if want file; then
+  echo "### One ${size_mb} MiB file"
+  echo
+  echo "Best of $runs runs. Ratio = ninesum throughput / peer throughput (higher is better)."
+  echo
+  echo "| Tool | Peer | ninesum MB/s | peer MB/s | Ratio | Target | Met |"
+  echo "|---|---|---:|---:|---:|---:|---|"
+  for tool in "${TOOLS[@]}"; do
+    note "large file: $tool (${SECONDS}s)"
+    peer=$(peer_of "$tool")
+    cat "$big" >/dev/null
+    if [[ -z $peer ]]; then
+      read -r t_n rss_n _ < <("$python" run.py "$runs" "$gnu_time" - "$ninesum" "$tool" "$big")
+      echo "| $tool | none | $(mbps "$big_bytes" "$t_n") | n/a | n/a | ${TARGET[$tool]} | n/a |"
+    else
+      # shellcheck disable=SC2086
+      { read -r t_n rss_n _; read -r t_p _; } < <("$python" run.py "$runs" "$gnu_time" - \
+          "$ninesum" "$tool" "$big" ::: $peer "$big")
+      r=$(ratio "$t_p" "$t_n")
+      echo "| $tool | \`$(shown "$peer")\` | $(mbps "$big_bytes" "$t_n") | $(mbps "$big_bytes" "$t_p") | $r | ${TARGET[$tool]} | $(meets "$r" "${TARGET[$tool]}") |"
+    fi
+    if ((rss_n > ninesum_peak)); then ninesum_peak=$rss_n; ninesum_peak_tool=$tool; fi
+  done
+  echo
+fi
 
 # --- Many small files -------------------------------------------------------
 
-echo "### ${small_count} files of 4 KiB in one invocation"
-echo
-# Whether this build expands a quoted pattern itself: then it prints one line
-# per file.
-pattern_lines=$("$ninesum" sha256sum 'small/*' 2>/dev/null | wc -l)
-pattern_ok=false
-[[ $pattern_lines -eq $small_count ]] && pattern_ok=true
-echo "Operands: the shell's expansion of \`small/*\` for both; \"pattern\" passes \`'small/*'\` quoted, so that ninesum expands it itself."
-echo
-echo "| Tool | Peer | ninesum ms | peer ms | Ratio | ninesum pattern ms | Pattern ratio | Target | Met |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---|"
-for tool in "${TOOLS[@]}"; do
-  peer=$(peer_of "$tool")
-  [[ -n $peer ]] || continue
-  note "small files: $tool (${SECONDS}s)"
-  cat "${small_files[@]}" >/dev/null
-  # shellcheck disable=SC2086
-  { read -r t_n _; read -r t_p _; } < <("$python" run.py "$runs" "" \
-      "$ninesum" "$tool" "${small_files[@]}" ::: $peer "${small_files[@]}")
-  r=$(ratio "$t_p" "$t_n")
-  if $pattern_ok; then
-    read -r t_pat _ < <("$python" run.py "$runs" "" "$ninesum" "$tool" 'small/*')
-    pat_ms=$(ms "$t_pat" 1)
-    pat_r=$(ratio "$t_p" "$t_pat")
-  else
-    pat_ms="n/a"
-    pat_r="n/a"
-  fi
-  echo "| $tool | \`$peer\` | $(ms "$t_n" 1) | $(ms "$t_p" 1) | $r | $pat_ms | $pat_r | $SMALL_TARGET | $(meets "$r" "$SMALL_TARGET") |"
-done
-if ! $pattern_ok; then
+if want small; then
+  echo "### ${small_count} files of 4 KiB in one invocation"
   echo
-  echo "Pattern column n/a: this build printed $pattern_lines lines for \`'small/*'\`, not $small_count."
+  # Whether this build expands a quoted pattern itself: then it prints one
+  # line per file.
+  pattern_lines=$("$ninesum" sha256sum 'small/*' 2>/dev/null | wc -l)
+  pattern_ok=false
+  [[ $pattern_lines -eq $small_count ]] && pattern_ok=true
+  echo "Best of $runs runs. Operands: the shell's expansion of \`small/*\` for both; \"pattern\" passes \`'small/*'\` quoted, so that ninesum expands it itself." \
+       "Ratio = peer time / ninesum time (higher is better)."
+  echo
+  echo "| Tool | Peer | ninesum ms | peer ms | Ratio | ninesum pattern ms | Pattern ratio | Target | Met |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---|"
+  for tool in "${TOOLS[@]}"; do
+    peer=$(peer_of "$tool")
+    [[ -n $peer ]] || continue
+    note "small files: $tool (${SECONDS}s)"
+    cat "${small_files[@]}" >/dev/null
+    # shellcheck disable=SC2086
+    { read -r t_n _; read -r t_p _; } < <("$python" run.py "$runs" "" - \
+        "$ninesum" "$tool" "${small_files[@]}" ::: $peer "${small_files[@]}")
+    r=$(ratio "$t_p" "$t_n")
+    if $pattern_ok; then
+      read -r t_pat _ < <("$python" run.py "$runs" "" - "$ninesum" "$tool" 'small/*')
+      pat_ms=$(ms "$t_pat" 1)
+      pat_r=$(ratio "$t_p" "$t_pat")
+    else
+      pat_ms="n/a"
+      pat_r="n/a"
+    fi
+    echo "| $tool | \`$(shown "$peer")\` | $(ms "$t_n" 1) | $(ms "$t_p" 1) | $r | $pat_ms | $pat_r | $SMALL_TARGET | $(meets "$r" "$SMALL_TARGET") |"
+  done
+  if ! $pattern_ok; then
+    echo
+    echo "Pattern column n/a: this build printed $pattern_lines lines for \`'small/*'\`, not $small_count."
+  fi
+  echo
 fi
-echo
+
+# --- Standard input -----------------------------------------------------------
+
+if want stdin; then
+  echo "### Standard input: ${stdin_mb} MiB piped through \`cat\`"
+  echo
+  echo "\`cat FILE | TOOL\` for ninesum and the peer (\`openssl dgst\` reads standard input too), best of $runs runs." \
+       "Ratio = peer time / ninesum time (higher is better). Max RSS is the tool's alone, from GNU time;" \
+       "the memory target is at most $MEMORY_TARGET_KIB KiB above the peer's."
+  echo
+  echo "| Tool | Peer | ninesum MB/s | peer MB/s | Ratio | Target | Met | ninesum max RSS KiB | peer max RSS KiB | Memory met |"
+  echo "|---|---|---:|---:|---:|---:|---|---:|---:|---|"
+  for tool in "${TOOLS[@]}"; do
+    peer=$(peer_of "$tool")
+    [[ -n $peer ]] || continue
+    note "standard input: $tool (${SECONDS}s)"
+    # shellcheck disable=SC2086
+    { read -r t_n rss_n _; read -r t_p rss_p _; } < <("$python" run.py "$runs" "$gnu_time" "$piped" \
+        "$ninesum" "$tool" ::: $peer)
+    r=$(ratio "$t_p" "$t_n")
+    if [[ -n $gnu_time ]]; then
+      mem_met=$(meets $((rss_p + MEMORY_TARGET_KIB - rss_n)) 0)
+    else
+      rss_n="n/a" rss_p="n/a" mem_met="n/a"
+    fi
+    echo "| $tool | \`$(shown "$peer")\` | $(mbps "$piped_bytes" "$t_n") | $(mbps "$piped_bytes" "$t_p") | $r | ${STDIN_TARGET[$tool]} | $(meets "$r" "${STDIN_TARGET[$tool]}") | $rss_n | $rss_p | $mem_met |"
+  done
+  echo
+fi
 
 # --- Peak memory ------------------------------------------------------------
 
-echo "### Peak memory (max RSS) on the ${size_mb} MiB file"
-echo
-if [[ -n $gnu_time ]]; then
-  read -r _ rss_cat < <("$python" run.py 3 "$gnu_time" cat "$big")
-  read -r _ rss_true < <("$python" run.py 3 "$gnu_time" true)
-  read -r _ rss_core < <("$python" run.py 1 "$gnu_time" sha256sum "$big")
-  extra=$((ninesum_peak - rss_cat))
-  echo "| Program | Max RSS KiB |"
-  echo "|---|---:|"
-  echo "| ninesum (largest of the nine tools: $ninesum_peak_tool) | $ninesum_peak |"
-  echo "| coreutils \`sha256sum\` | $rss_core |"
-  echo "| \`cat FILE\` (plain C program reading the file) | $rss_cat |"
-  echo "| \`true\` | $rss_true |"
+if want memory; then
+  echo "### Peak memory (max RSS) on the ${size_mb} MiB file"
   echo
-  echo "ninesum above \`cat\`: $extra KiB (target: under $MEMORY_TARGET_KIB KiB): $(meets $((MEMORY_TARGET_KIB - extra)) 1)."
-else
-  echo "Not measured: GNU time (/usr/bin/time) is not installed."
+  if [[ -n $gnu_time ]]; then
+    if [[ -z $ninesum_peak_tool ]]; then
+      ninesum_peak_tool=sha256sum
+      read -r _ ninesum_peak _ < <("$python" run.py 1 "$gnu_time" - "$ninesum" sha256sum "$big")
+    fi
+    read -r _ rss_cat _ < <("$python" run.py 3 "$gnu_time" - "$cat_bin" "$big")
+    read -r _ rss_true _ < <("$python" run.py 3 "$gnu_time" - "$true_bin")
+    rss_core="n/a"
+    [[ -n ${PEER[sha256sum]:-} ]] && read -r _ rss_core _ < <("$python" run.py 1 "$gnu_time" - "${PEER[sha256sum]}" "$big")
+    extra=$((ninesum_peak - rss_cat))
+    echo "| Program | Max RSS KiB |"
+    echo "|---|---:|"
+    echo "| ninesum (largest of the tools run: $ninesum_peak_tool) | $ninesum_peak |"
+    echo "| coreutils \`sha256sum\` | $rss_core |"
+    echo "| \`cat FILE\` (plain C program reading the file) | $rss_cat |"
+    echo "| \`true\` | $rss_true |"
+    echo
+    echo "ninesum above \`cat\`: $extra KiB (target: under $MEMORY_TARGET_KIB KiB): $(meets $((MEMORY_TARGET_KIB - extra)) 1)."
+  else
+    echo "Not measured: GNU time (/usr/bin/time) is not installed."
+  fi
+  echo
 fi
-echo
 
 # --- Start-up ---------------------------------------------------------------
 
-echo "### Start-up: \`sha256sum\` on empty standard input"
-echo
-note "start-up (${SECONDS}s)"
-if command -v hyperfine >/dev/null; then
-  # hyperfine gives the commands /dev/null as standard input.
-  hyperfine -N --warmup 20 --runs "$startup_runs" --style none --export-json startup.json \
-      "$ninesum sha256sum" "sha256sum" "true" >/dev/null 2>&1
-  read -r s_n s_p s_t < <("$python" -c '
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-print(r[0]["median"], r[1]["median"], r[2]["median"])' startup.json)
-  how="median of $startup_runs runs (hyperfine -N, 20 warm-up runs)"
-else
-  { read -r s_n _; read -r s_p _; read -r s_t _; } < <("$python" run.py "$startup_runs" "" \
-      "$ninesum" sha256sum ::: sha256sum ::: true)
-  how="best of $startup_runs runs (python posix_spawn; hyperfine not installed)"
-fi
-echo "| Command | ms |"
-echo "|---|---:|"
-echo "| \`ninesum sha256sum\` | $(ms "$s_n") |"
-echo "| coreutils \`sha256sum\` | $(ms "$s_p") |"
-echo "| \`true\` (floor: start and exit of a C program) | $(ms "$s_t") |"
-echo
-echo "Time ratio ninesum / coreutils: $(ratio "$s_n" "$s_p") (lower is better; $how)."
-if [[ ${#mismatches[@]} -gt 0 ]]; then
+# Each pair runs in the same interleaved loop, so that load from other
+# processes falls on all of them alike; the median of the runs is kept.
+if want startup; then
+  echo "### Start-up"
   echo
+  note "start-up (${SECONDS}s)"
+  core_sha256=${PEER[sha256sum]:-}
+  core_md5=${PEER[md5sum]:-}
+  [[ -n $core_sha256 && -n $core_md5 ]] || die "start-up rows need coreutils' sha256sum and md5sum"
+  { read -r _ _ s_sha; read -r _ _ c_sha; read -r _ _ s_md5; read -r _ _ c_md5; read -r _ _ s_true; } < <(
+    "$python" run.py "$startup_runs" "" - \
+      "$ninesum" sha256sum ::: "$core_sha256" ::: "$ninesum" md5sum one.byte ::: "$core_md5" one.byte ::: "$true_bin")
+  echo "Median of $startup_runs interleaved runs of each command, standard input on /dev/null." \
+       "Ratio = ninesum time / the other's time (lower is better)."
+  echo
+  echo "| Run | ninesum ms | other | other ms | Ratio | Target (at most) | Met |"
+  echo "|---|---:|---|---:|---:|---:|---|"
+  row() {
+    local r
+    r=$(ratio "$2" "$4")
+    echo "| $1 | $(ms "$2") | $3 | $(ms "$4") | $r | $5 | $(meets_at_most "$r" "$5") |"
+  }
+  row "\`sha256sum\`, empty standard input" "$s_sha" "coreutils \`sha256sum\`" "$c_sha" "$STARTUP_TARGET_CORE"
+  row "\`md5sum\`, a one-byte file" "$s_md5" "coreutils \`md5sum\`" "$c_md5" "$STARTUP_TARGET_CORE"
+  row "\`sha256sum\`, empty standard input" "$s_sha" "\`true\` (start and exit of a C program)" "$s_true" "$STARTUP_TARGET_TRUE"
+  echo
+fi
+
+if [[ ${#mismatches[@]} -gt 0 ]]; then
   echo "**Digest mismatch against the peer for: ${mismatches[*]}**"
 fi

@@ -27,6 +27,11 @@
 
 namespace {
 
+// The executable the shim is preloaded into: a preloaded library cannot
+// reach into the static product, so the build links a dynamic twin from
+// the same objects. Faults the kernel produces run the product itself.
+const std::string kShimTarget = NINESUM_SHIM_TARGET;
+
 // The child's whole environment with the shim preloaded. It is built here
 // rather than added to the harness's, so that the sanitizer options the
 // child needs to accept a preloaded library are the only ones it sees.
@@ -48,6 +53,7 @@ std::vector<std::string> ShimEnvironment(const std::string& faults,
 // The executable (under a neutral name) with `args`, run under `faults`.
 Command Faulted(const std::string& faults, std::vector<std::string> args, std::string cwd = "") {
   Command command;
+  command.exe = kShimTarget;
   args.insert(args.begin(), command.exe);
   command.argv = args;
   command.cwd = std::move(cwd);
@@ -471,7 +477,7 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
 TEST(Install, InterruptedLinkIsRepeated) {
   TempDir dir;
   // Beside the links, so that they never cross a file system.
-  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools"));
+  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools", kShimTarget));
   const std::string bin = ExecutableTarget(dir.path()) + "/bin";
   for (const char* faults : {"linkat:nth=1:count=3:errno=EINTR", "linkat:path=*/sha384sum:nth=1:errno=EINTR"}) {
     SCOPED_TRACE(faults);
@@ -495,7 +501,7 @@ TEST(Install, InterruptedLinkIsRepeated) {
 // named md5sum acts as a neutral name, and the installer does nothing.
 TEST(UnreadableExecutablePath, FirstOperandDecides) {
   TempDir dir;
-  const std::string md5sum = PlaceExecutable(dir / "md5sum");
+  const std::string md5sum = PlaceExecutable(dir / "md5sum", kShimTarget);
   const std::string faults = "readlink:path=/proc/self/exe:errno=EACCES";
   struct Case {
     std::string faults;
@@ -523,7 +529,7 @@ TEST(UnreadableExecutablePath, FirstOperandDecides) {
 
 TEST(UnreadableExecutablePath, InstallerSilent) {
   TempDir dir;
-  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools"));
+  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools", kShimTarget));
   const std::string bin = ExecutableTarget(dir.path()) + "/bin";
   ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
   Command command = Faulted("readlink:path=/proc/self/exe:errno=EACCES", {"-install", bin});

@@ -344,9 +344,9 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
-std::string PlaceExecutable(const std::string& path) {
-  if (link(NinesumPath().c_str(), path.c_str()) == 0) return path;
-  WriteFile(path, ReadFile(NinesumPath()));
+std::string PlaceExecutable(const std::string& path, const std::string& source) {
+  if (link(source.c_str(), path.c_str()) == 0) return path;
+  WriteFile(path, ReadFile(source));
   Check(chmod(path.c_str(), 0755) == 0, "chmod");
   return path;
 }

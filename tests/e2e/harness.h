@@ -103,9 +103,9 @@ class TempDir {
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
-// Places the executable under test at `path`: a hard link when the file
-// system allows, else a copy. Returns `path`.
-std::string PlaceExecutable(const std::string& path);
+// Places `source`, by default the executable under test, at `path`: a hard
+// link when the file system allows, else a copy. Returns `path`.
+std::string PlaceExecutable(const std::string& path, const std::string& source = NinesumPath());
 
 // The hex digest of `bytes` computed in this process through the digest
 // layer.
