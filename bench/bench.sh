@@ -389,10 +389,15 @@ if want startup; then
   core_sha256=${PEER[sha256sum]:-}
   core_md5=${PEER[md5sum]:-}
   [[ -n $core_sha256 && -n $core_md5 ]] || die "start-up rows need coreutils' sha256sum and md5sum"
+  # Started from a copy in the scratch directory, whose path is as short as
+  # the peers' in /usr/bin: the kernel's walk of a deep build path, and
+  # of the longer /proc/self/exe, would otherwise be charged to ninesum.
+  cp -- "$ninesum" ninesum.start
   { read -r _ _ s_sha; read -r _ _ c_sha; read -r _ _ s_md5; read -r _ _ c_md5; read -r _ _ s_true; } < <(
     "$python" run.py "$startup_runs" "" - \
-      "$ninesum" sha256sum ::: "$core_sha256" ::: "$ninesum" md5sum one.byte ::: "$core_md5" one.byte ::: "$true_bin")
-  echo "Median of $startup_runs interleaved runs of each command, standard input on /dev/null." \
+      "$work/ninesum.start" sha256sum ::: "$core_sha256" ::: "$work/ninesum.start" md5sum one.byte ::: "$core_md5" one.byte ::: "$true_bin")
+  echo "Median of $startup_runs interleaved runs of each command, standard input on /dev/null;" \
+       "ninesum started from a copy at $work/ninesum.start, a path as deep as the peers'." \
        "Ratio = ninesum time / the other's time (lower is better)."
   echo
   echo "| Run | ninesum ms | other | other ms | Ratio | Target (at most) | Met |"

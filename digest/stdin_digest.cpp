@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-#include <new>
 #include <string>
 
 namespace {
@@ -20,12 +18,14 @@ void WaitReadable(int fd) {
 }  // namespace
 
 ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest) {
-  std::unique_ptr<char[]> block(new (std::nothrow) char[StdinBlockSize]);
-  if (!block) return {ENOMEM, {}};
+  // In static storage rather than from malloc, which would map and unmap a
+  // block this large at every run: a short run pays for neither, and the
+  // pages an input never reaches are never touched.
+  alignas(64) static char block[StdinBlockSize];
   for (;;) {
-    ssize_t n = read(fd, block.get(), StdinBlockSize);
+    ssize_t n = read(fd, block, sizeof block);
     if (n > 0) {
-      std::string error = AddTrimmed(digest, {block.get(), static_cast<std::size_t>(n)});
+      std::string error = AddTrimmed(digest, {block, static_cast<std::size_t>(n)});
       if (!error.empty()) return {0, error};
       continue;
     }
