@@ -80,17 +80,21 @@ std::optional<std::vector<CompiledElement>> CompileLevels(std::string_view patte
   return std::nullopt;
 }
 
-// Adds one operand's paths to a list kept sorted and free of duplicates.
-// Merging operand by operand, rather than sorting everything at the end,
-// keeps the list at the distinct paths however often operands repeat one
-// another: 200 copies of one pattern need what one copy needs.
-void MergeInto(std::vector<std::string>& list, std::vector<std::string> paths) {
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-  const auto middle = static_cast<std::ptrdiff_t>(list.size());
-  list.insert(list.end(), std::make_move_iterator(paths.begin()), std::make_move_iterator(paths.end()));
-  std::inplace_merge(list.begin(), list.begin() + middle, list.end());
+// New paths wait, unsorted, at the end of the list until there are as many
+// of them as distinct paths before them (or a small batch); then they are
+// sorted and merged in, and duplicates go. So the list stays within a
+// small multiple of the distinct paths however often operands repeat one
+// another (200 copies of one pattern need about what one copy needs),
+// while merging after every operand would cost time quadratic in the
+// operands: 10 000 literal operands each merged into the whole list.
+constexpr std::size_t kMinimumBatch = 1024;
+
+void Consolidate(std::vector<std::string>& list, std::size_t& sorted) {
+  const auto middle = list.begin() + static_cast<std::ptrdiff_t>(sorted);
+  std::sort(middle, list.end());
+  std::inplace_merge(list.begin(), middle, list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
+  sorted = list.size();
 }
 
 }  // namespace
@@ -142,9 +146,13 @@ std::optional<std::vector<std::string>> ExpandPattern(std::string_view pattern, 
 
 std::vector<std::string> GetFileList(std::span<const std::string> operands) {
   std::vector<std::string> list;
+  std::size_t sorted = 0;  // the sorted, distinct paths at the front
   for (const std::string& operand : operands) {
     std::optional<std::vector<std::string>> expanded = ExpandPattern(operand, 0);
-    if (expanded) MergeInto(list, std::move(*expanded));
+    if (!expanded) continue;
+    list.insert(list.end(), std::make_move_iterator(expanded->begin()), std::make_move_iterator(expanded->end()));
+    if (list.size() - sorted > std::max(sorted, kMinimumBatch)) Consolidate(list, sorted);
   }
+  Consolidate(list, sorted);
   return list;
 }
