@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright 2026 the ninesum authors
 # Measures a built ninesum against the tools it stands in for: coreutils'
 # md5sum ... sha512sum, and "openssl dgst -sha3-N" for the SHA-3 tools, which
 # coreutils lacks. Prints Markdown tables: throughput on one large file that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The main logic: picks one mode for the run and the tool it uses.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // ninesum: nine checksum tools in one executable, chosen by its own file
 // name or by the first operand.
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Start-up option parsing: -author, -install, help and the operands.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Output shared by every mode: whole lines written with one write request,
 // and the run's record of what went wrong, which decides the exit status.
 #pragma once

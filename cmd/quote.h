@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Quoting of a value in an error message, as the %q verb shows it, and of
 // a file name in a diagnostic where it would otherwise mislead.
 #pragma once

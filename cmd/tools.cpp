@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 #include "cmd/tools.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The table of the nine tools: one row per tool, holding its name, the
 // digest algorithm it computes and the digest length. The row order is the
 // order names are matched in and links are installed in.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The digest layer: one small interface for all nine tools, with the
 // library that computes the digests kept out of sight. A state is made
 // fresh for a tool, fed bytes in any pieces, copied where a caller may want

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Expansion of file operands, literal or pattern, into the file list.
 #pragma once
 

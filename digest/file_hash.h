@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The file mode: one line "digest  path" per file of the expanded operands.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Path helpers: cleaning on the text alone, and the one directory check
 // that expansion and installation share.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The pattern language of one path element: "*" for any run of bytes, "?"
 // for one character, bracket sets of characters with ranges and "^"
 // negation, and backslash escapes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The standard-input mode: digest all of standard input less the white
 // space at both ends, as it arrives, and print the digest at its end.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 #include "digest/trim.h"
 
 #include "digest/utf8.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Trimming of standard input: Unicode white space removed from both ends.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The digest of a stream less its white space at both ends, taken in as
 // the stream arrives, in memory bounded by a constant whatever the stream's
 // size. The result is exactly that of trimming the whole stream at once

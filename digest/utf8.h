@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Strict UTF-8 decoding (RFC 3629): shortest form only, no surrogates,
 // nothing above U+10FFFF.
 #pragma once

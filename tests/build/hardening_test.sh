@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Copyright 2026 the ninesum authors
 # Proves the product's hardening from the executable and the commands that
 # compiled it. hardening-check cannot: on a static PIE it reports "PIE: no"
 # and "Stack protected: no", since glibc's own __stack_chk_fail is linked in

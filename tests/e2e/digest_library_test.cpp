@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The digest library's own ways to end a run early: a host that forces
 // FIPS mode, which refuses MD5 and aborts the one-shot call, and a process
 // with a single spare descriptor, which the library needs while it starts.

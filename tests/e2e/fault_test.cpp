@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The executable under failing system calls: the fault shim (tests/shim)
 // is preloaded into it and makes chosen reads, writes, opens, listings,
 // links and readlinks fail or come up short. Faults the kernel can produce

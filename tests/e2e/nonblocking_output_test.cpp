@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Output to descriptors that a parent left non-blocking (Node.js children,
 // some CI runners and terminal multiplexers do): a full pipe answers a
 // write with EAGAIN, which is a slow reader, not a failure. Here both

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // Standard input of any size is digested in memory bounded by a constant:
 // hundreds of MiB, long white-space runs at either end and inside, under an
 // address-space limit and under a memory cgroup as containers run it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The streaming trimmed digest against the whole-buffer trim followed by a
 // one-shot digest, which stays the reference. The first bytes of the input
 // choose where the reads cut it; the rest is mapped onto an alphabet rich in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 /* Fault injection for the end-to-end tests, loaded into the executable
  * under test with LD_PRELOAD. It wraps a handful of libc calls and makes
  * chosen calls fail, or transfer fewer bytes, as the environment variable

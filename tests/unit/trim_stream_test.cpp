@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
 // The streaming trimmed digest against the whole-buffer trim followed by a
 // one-shot digest, with the input cut at every place a read could cut it.
 #include <gtest/gtest.h>
