@@ -16,20 +16,13 @@ void Merge(RunStatus& status, const RunStatus& later) {
   status.failed = status.failed || later.failed;
 }
 
-namespace {
-
-// Blocks until a descriptor a parent left non-blocking can take more bytes.
-// A reader that went away or an error shows up as the next write's result,
-// so only a failure of poll itself is returned.
-int WaitWritable(int fd) {
-  struct pollfd pfd = {fd, POLLOUT, 0};
+int WaitReady(int fd, short events) {
+  struct pollfd pfd = {fd, events, 0};
   while (poll(&pfd, 1, -1) < 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
-
-}  // namespace
 
 int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -45,7 +38,7 @@ int WriteAll(int fd, std::string_view bytes) {
     if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
     // A full pipe, terminal or socket is not a failed write: the reader is
     // slow, so wait and go on with the rest of the same line.
-    if (int err = WaitWritable(fd); err != 0) return err;
+    if (int err = WaitReady(fd, POLLOUT); err != 0) return err;
   }
   return 0;
 }
@@ -62,8 +55,12 @@ void ReportReason(RunStatus& status, std::string_view name, std::string_view rea
   status.failed = true;
 }
 
+void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, std::string_view reason) {
+  ReportReason(status, name, QuoteNameIfNeeded(subject).append(": ").append(reason));
+}
+
 void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err) {
-  ReportReason(status, name, QuoteNameIfNeeded(subject).append(": ").append(std::strerror(err)));
+  ReportFailure(status, name, subject, std::string_view(std::strerror(err)));
 }
 
 void ReportError(RunStatus& status, std::string_view name, int err) {

@@ -16,6 +16,12 @@ struct RunStatus {
 // Folds `later` into `status`, keeping the first write error.
 void Merge(RunStatus& status, const RunStatus& later);
 
+// Blocks until `fd`, left non-blocking by a parent, is ready for `events`
+// (POLLIN or POLLOUT). A reader or writer that went away, or an error,
+// shows up as the next read's or write's result, so only a failure of poll
+// itself is returned (0 otherwise).
+int WaitReady(int fd, short events);
+
 // Writes all of `bytes` to `fd`: one write request, continued with the rest
 // after a partial write, repeated after EINTR, and after EAGAIN once the
 // descriptor is writable again. Returns 0 or the errno of the write that
@@ -33,6 +39,9 @@ void ReportReason(RunStatus& status, std::string_view name, std::string_view rea
 // strerror(err)) and marks the run as failed. SUBJECT, a path or a fixed
 // phrase, is quoted when it would not show as itself (QuoteNameIfNeeded).
 void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err);
+
+// The same with a reason in words, such as the digest library's.
+void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, std::string_view reason);
 
 // Writes "NAME: REASON\n", for a failure that concerns no one input.
 void ReportError(RunStatus& status, std::string_view name, int err);

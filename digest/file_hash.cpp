@@ -8,7 +8,6 @@
 
 #include <cerrno>
 
-#include "cmd/quote.h"
 #include "cmd/tools.h"
 #include "digest/digest.h"
 #include "digest/expand.h"
@@ -64,7 +63,7 @@ RunStatus FileHash(std::string_view tool_name, const std::string& path) {
 
   NewState fresh = NewDigest(*tool);
   if (!fresh.state) {
-    ReportReason(status, tool_name, QuoteNameIfNeeded(path).append(": ").append(fresh.error));
+    ReportFailure(status, tool_name, path, fresh.error);
     return status;
   }
   if (int err = DigestDescriptor(fd, *fresh.state); err != 0) {

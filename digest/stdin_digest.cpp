@@ -8,17 +8,6 @@
 #include <cerrno>
 #include <string>
 
-namespace {
-
-// Blocks until a non-blocking descriptor has input (or an error to report).
-void WaitReadable(int fd) {
-  struct pollfd pfd = {fd, POLLIN, 0};
-  while (poll(&pfd, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
-}  // namespace
-
 ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest) {
   // In static storage rather than from malloc, which would map and unmap a
   // block this large at every run: a short run pays for neither, and the
@@ -33,11 +22,10 @@ ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest) {
     }
     if (n == 0) return {};
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      WaitReadable(fd);
-      continue;
-    }
-    return {errno, {}};
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {errno, {}};
+    // A parent left the descriptor non-blocking: no input yet is not the
+    // end of it, so wait for some.
+    if (int err = WaitReady(fd, POLLIN); err != 0) return {err, {}};
   }
 }
 
