@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <new>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 #include "digest/file_hash.h"
 #include "digest/stdin_digest.h"
@@ -41,19 +41,19 @@ DispatchResult Dispatch(Options options) {
   result.name = tool->name;
   // Before any operand is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
-  if (std::string error = StartDigests(*tool); !error.empty()) {
-    ReportReason(result.status, tool->name, error);
+  if (Status started = StartDigests(*tool); !started) {
+    Report(result.status, tool->name, started.failure());
     return result;
   }
   // File mode is chosen by the operands' presence, not by what they expand
   // to: operands that match nothing print nothing and leave stdin unread.
   try {
     result.status = options.operands.empty() ? StdinDigest(*tool)
-                                             : FileMode(tool->name, options.operands);
+                                             : FileMode(*tool, options.operands);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a file list too large for it, say): said once, under
     // the tool's name, which main() no longer knows.
-    ReportError(result.status, tool->name, ENOMEM);
+    Report(result.status, tool->name, ErrnoFailure(ENOMEM));
   }
   return result;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "cmd/options.h"
-#include "cmd/output.h"
+#include "base/output.h"
 
 struct DispatchResult {
   RunStatus status;

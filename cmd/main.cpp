@@ -12,8 +12,8 @@
 
 #include "cmd/dispatch.h"
 #include "cmd/options.h"
-#include "cmd/output.h"
-#include "cmd/startup.h"
+#include "base/output.h"
+#include "base/startup.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ int Main(int argc, char** argv) {
   ParseResult parsed = ParseOptions(args);
   switch (parsed.outcome) {
     case ParseOutcome::kHelp:
-      WriteAll(STDERR_FILENO, HelpText(program));
+      WriteDiagnostic(HelpText(program));
       return 0;
     case ParseOutcome::kError:
-      WriteAll(STDERR_FILENO, parsed.message + "\n" + HelpText(program));
+      WriteDiagnostic(parsed.message + "\n" + HelpText(program));
       return 2;
     case ParseOutcome::kRun:
       break;
@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Memory ran out before a tool was chosen or outside one (a selected
     // tool reports under its own name); one line beats an abort.
-    RunStatus ignored;
-    ReportError(ignored, "ninesum", ENOMEM);
-    return EXIT_FAILURE;
+    RunStatus status;
+    Report(status, "ninesum", ErrnoFailure(ENOMEM));
+    return FinishRun(status, "ninesum");
   }
 }

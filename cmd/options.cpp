@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "cmd/quote.h"
+#include "base/quote.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 
 #include <gcrypt.h>
 
-#include <array>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 
 struct Digest {
@@ -15,14 +18,22 @@ struct Digest {
 
 namespace {
 
-// The library's numbers for the program's own algorithm names, in the
-// order of the Algorithm enumeration.
-constexpr std::array<int, 9> kLibraryAlgorithms = {
-    GCRY_MD_MD5,      GCRY_MD_SHA1,     GCRY_MD_SHA256,   GCRY_MD_SHA384,  GCRY_MD_SHA512,
-    GCRY_MD_SHA3_224, GCRY_MD_SHA3_256, GCRY_MD_SHA3_384, GCRY_MD_SHA3_512,
-};
-
-int LibraryAlgorithm(Algorithm algorithm) { return kLibraryAlgorithms[static_cast<std::size_t>(algorithm)]; }
+// The library's number for each of the program's own algorithm names. A
+// switch without a default: -Wswitch names any algorithm left out.
+int LibraryAlgorithm(Algorithm algorithm) {
+  switch (algorithm) {
+    case Algorithm::kMd5: return GCRY_MD_MD5;
+    case Algorithm::kSha1: return GCRY_MD_SHA1;
+    case Algorithm::kSha256: return GCRY_MD_SHA256;
+    case Algorithm::kSha384: return GCRY_MD_SHA384;
+    case Algorithm::kSha512: return GCRY_MD_SHA512;
+    case Algorithm::kSha3_224: return GCRY_MD_SHA3_224;
+    case Algorithm::kSha3_256: return GCRY_MD_SHA3_256;
+    case Algorithm::kSha3_384: return GCRY_MD_SHA3_384;
+    case Algorithm::kSha3_512: return GCRY_MD_SHA3_512;
+  }
+  return GCRY_MD_NONE;
+}
 
 // The oldest library whose FIPS switch works between the version check and
 // the end of initialisation.
@@ -51,39 +62,49 @@ const std::string& LibraryStarted() {
   return error;
 }
 
-NewState Failure(gcry_error_t err) { return {DigestState(), gcry_strerror(err)}; }
+Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
 
-NewState Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size) {
+Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size) {
   Digest* state = new (std::nothrow) Digest{handle, algorithm, size};
   if (state == nullptr) {
     gcry_md_close(handle);
-    return Failure(gcry_error_from_errno(ENOMEM));
+    return LibraryFailure(gcry_error_from_errno(ENOMEM));
   }
-  return {DigestState(state), {}};
+  return DigestState(state);
 }
 
 }  // namespace
 
 // A state made and dropped at once is how to learn whether the library
 // will compute this digest: it has no cheaper question that FIPS honours.
-std::string StartDigests(const Tool& tool) { return NewDigest(tool).error; }
+Status StartDigests(const Tool& tool) {
+  // The library opens a file of its own to learn the host's FIPS setting,
+  // and ends the process when that fails for want of a descriptor. Ask for
+  // one first, so that a full table is a diagnostic and not a signal.
+  const int spare = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (spare < 0) return ErrnoFailure(errno, "digest library");
+  close(spare);
+  Result<DigestState> state = NewDigest(tool.algorithm);
+  if (!state) return state.failure();
+  return Ok();
+}
 
 void DigestDeleter::operator()(Digest* state) const {
   gcry_md_close(state->handle);
   delete state;
 }
 
-NewState NewDigest(const Tool& tool) {
-  if (const std::string& error = LibraryStarted(); !error.empty()) return {DigestState(), error};
-  const int algorithm = LibraryAlgorithm(tool.algorithm);
+Result<DigestState> NewDigest(Algorithm algorithm) {
+  if (const std::string& error = LibraryStarted(); !error.empty()) return Failure{error, {}};
+  const int id = LibraryAlgorithm(algorithm);
   gcry_md_hd_t handle = nullptr;
-  if (gcry_error_t err = gcry_md_open(&handle, algorithm, 0); err != 0) return Failure(err);
-  return Wrap(handle, algorithm, tool.digest_size);
+  if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
+  return Wrap(handle, id, gcry_md_get_algo_dlen(id));
 }
 
-NewState CopyDigest(const Digest& source) {
+Result<DigestState> CopyDigest(const Digest& source) {
   gcry_md_hd_t handle = nullptr;
-  if (gcry_error_t err = gcry_md_copy(&handle, source.handle); err != 0) return Failure(err);
+  if (gcry_error_t err = gcry_md_copy(&handle, source.handle); err != 0) return LibraryFailure(err);
   return Wrap(handle, source.algorithm, source.size);
 }
 
@@ -91,9 +112,9 @@ void AddBytes(Digest& state, std::span<const char> bytes) {
   gcry_md_write(state.handle, bytes.data(), bytes.size());
 }
 
-std::string FinishHex(Digest& state) {
+Result<std::string> FinishHex(Digest& state) {
   const unsigned char* digest = gcry_md_read(state.handle, state.algorithm);
-  if (digest == nullptr) return {};
+  if (digest == nullptr || state.size == 0) return Failure{"digest library gave no digest", {}};
   return HexDigest({digest, state.size});
 }
 
@@ -109,11 +130,11 @@ std::string HexDigest(std::span<const unsigned char> digest) {
 
 // Through an incremental state rather than the library's one-shot call,
 // which ends the process where the library refuses an algorithm.
-HexResult StrHash(std::string_view tool_name, std::string_view message) {
+Result<std::string> StrHash(std::string_view tool_name, std::string_view message) {
   const Tool* tool = FindTool(tool_name);
-  if (tool == nullptr) return {{}, "unknown tool"};
-  NewState fresh = NewDigest(*tool);
-  if (!fresh.state) return {{}, fresh.error};
-  AddBytes(*fresh.state, message);
-  return {FinishHex(*fresh.state), {}};
+  if (tool == nullptr) return Failure{"unknown tool", {}};
+  Result<DigestState> state = NewDigest(tool->algorithm);
+  if (!state) return state.failure();
+  AddBytes(**state, message);
+  return FinishHex(**state);
 }

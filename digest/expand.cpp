@@ -11,7 +11,7 @@
 #include <utility>
 #include <memory>
 
-#include "digest/paths.h"
+#include "base/paths.h"
 #include "digest/pattern.h"
 
 namespace {

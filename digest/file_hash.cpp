@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 #include "digest/expand.h"
 
@@ -44,11 +44,8 @@ int DigestDescriptor(int fd, Digest& state) {
 
 }  // namespace
 
-RunStatus FileHash(std::string_view tool_name, const std::string& path) {
+RunStatus FileHash(const Tool& tool, const std::string& path) {
   RunStatus status;
-  const Tool* tool = FindTool(tool_name);
-  if (tool == nullptr) return status;
-
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return status;
   FileCloser closer(fd);
@@ -61,25 +58,29 @@ RunStatus FileHash(std::string_view tool_name, const std::string& path) {
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
 
-  NewState fresh = NewDigest(*tool);
-  if (!fresh.state) {
-    ReportFailure(status, tool_name, path, fresh.error);
+  Result<DigestState> state = NewDigest(tool.algorithm);
+  if (!state) {
+    Report(status, tool.name, About(state.failure(), path));
     return status;
   }
-  if (int err = DigestDescriptor(fd, *fresh.state); err != 0) {
-    // A digest of the bytes before the failure would pass for the file's.
-    ReportFailure(status, tool_name, path, err);
+  // A read that fails partway is said, and the file gets no line, where the
+  // classic tool printed the digest of the bytes before the failure: that
+  // digest would pass for the file's.
+  if (int err = DigestDescriptor(fd, **state); err != 0) {
+    Report(status, tool.name, ErrnoFailure(err, path));
     return status;
   }
-
-  std::string line = FinishHex(*fresh.state);
-  line.append("  ").append(path).push_back('\n');
-  WriteLine(status, line);
+  Result<std::string> hex = FinishHex(**state);
+  if (!hex) {
+    Report(status, tool.name, About(hex.failure(), path));
+    return status;
+  }
+  WriteLine(status, *hex + "  " + path + "\n");
   return status;
 }
 
-RunStatus FileMode(std::string_view tool_name, std::span<const std::string> operands) {
+RunStatus FileMode(const Tool& tool, std::span<const std::string> operands) {
   RunStatus status;
-  for (const std::string& path : GetFileList(operands)) Merge(status, FileHash(tool_name, path));
+  for (const std::string& path : GetFileList(operands)) Merge(status, FileHash(tool, path));
   return status;
 }

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "digest/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

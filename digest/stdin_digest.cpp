@@ -8,7 +8,13 @@
 #include <cerrno>
 #include <string>
 
-ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest) {
+#include "digest/trim_stream.h"
+
+namespace {
+
+// Reads `fd` to its end into `digest`. EINTR is repeated; EAGAIN on a
+// non-blocking descriptor waits for input.
+Status DigestToEnd(int fd, TrimmedDigest& digest) {
   // In static storage rather than from malloc, which would map and unmap a
   // block this large at every run: a short run pays for neither, and the
   // pages an input never reaches are never touched.
@@ -16,37 +22,39 @@ ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest) {
   for (;;) {
     ssize_t n = read(fd, block, sizeof block);
     if (n > 0) {
-      std::string error = AddTrimmed(digest, {block, static_cast<std::size_t>(n)});
-      if (!error.empty()) return {0, error};
+      if (Status added = AddTrimmed(digest, {block, static_cast<std::size_t>(n)}); !added) return added;
       continue;
     }
-    if (n == 0) return {};
+    if (n == 0) return Ok();
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return {errno, {}};
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno, "standard input");
     // A parent left the descriptor non-blocking: no input yet is not the
     // end of it, so wait for some.
-    if (int err = WaitReady(fd, POLLIN); err != 0) return {err, {}};
+    if (int err = WaitReady(fd, POLLIN); err != 0) return ErrnoFailure(err, "standard input");
   }
 }
 
+}  // namespace
+
 RunStatus StdinDigest(const Tool& tool) {
   RunStatus status;
-  NewTrimmed fresh = StartTrimmed(tool);
-  if (!fresh.error.empty()) {
-    ReportReason(status, tool.name, fresh.error);
+  Result<TrimmedDigest> digest = StartTrimmed(tool);
+  if (!digest) {
+    Report(status, tool.name, digest.failure());
     return status;
   }
-  ReadOutcome read = DigestToEnd(STDIN_FILENO, fresh.digest);
-  if (read.read_errno != 0) {
-    // The bytes read so far are not the input; their digest would be wrong.
-    ReportFailure(status, tool.name, "standard input", read.read_errno);
+  // A read error is said, where the classic tool would print the digest of
+  // the bytes read before it: that digest is not the input's, and a script
+  // would take it for the input's.
+  if (Status read = DigestToEnd(STDIN_FILENO, *digest); !read) {
+    Report(status, tool.name, read.failure());
     return status;
   }
-  HexResult result = read.digest_error.empty() ? FinishTrimmed(fresh.digest) : HexResult{{}, read.digest_error};
-  if (!result.error.empty()) {
-    ReportReason(status, tool.name, result.error);
+  Result<std::string> hex = FinishTrimmed(*digest);
+  if (!hex) {
+    Report(status, tool.name, hex.failure());
     return status;
   }
-  WriteLine(status, result.hex + "\n");
+  WriteLine(status, *hex + "\n");
   return status;
 }

@@ -5,27 +5,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
 
-#include "cmd/output.h"
-#include "cmd/tools.h"
-#include "digest/trim_stream.h"
+#include "base/output.h"
+#include "base/tools.h"
 
 // Bytes asked of each read of standard input. Larger reads than the file
 // mode's pay off here: a pipe hands over what its writer has put in, and a
 // regular file on standard input is read in fewer calls.
 inline constexpr std::size_t StdinBlockSize = 128 * 1024;
-
-// What stopped the reading of standard input before its end, if anything.
-struct ReadOutcome {
-  int read_errno = 0;        // a read failed with this
-  std::string digest_error;  // the digest library failed for this reason
-};
-
-// Reads `fd` to its end into `digest`. EINTR is repeated; EAGAIN on a
-// non-blocking descriptor waits for input.
-ReadOutcome DigestToEnd(int fd, TrimmedDigest& digest);
 
 // Prints the digest of trimmed standard input for `tool`. An input that
 // cannot be read gives no digest line, a diagnostic and a failed status.

@@ -2,7 +2,7 @@
 // Copyright 2026 the ninesum authors
 #include "digest/trim.h"
 
-#include "digest/utf8.h"
+#include "base/utf8.h"
 
 bool IsWhiteSpace(char32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||

@@ -46,31 +46,31 @@ void CloseRun(TrimmedDigest& d) {
 }
 
 // Adds `run` to the open white-space run.
-std::string ExtendRun(TrimmedDigest& d, std::string_view run) {
+Status ExtendRun(TrimmedDigest& d, std::string_view run) {
   if (d.before_run) {
     AddBytes(*d.live, run);
-    return {};
+    return Ok();
   }
   if (d.held_size + run.size() <= d.held.size()) {
     std::copy(run.begin(), run.end(), d.held.begin() + static_cast<std::ptrdiff_t>(d.held_size));
     d.held_size += run.size();
-    return {};
+    return Ok();
   }
-  NewState copy = CopyDigest(*d.live);
-  if (!copy.state) return copy.error;
-  d.before_run = std::move(copy.state);
+  Result<DigestState> copy = CopyDigest(*d.live);
+  if (!copy) return copy.failure();
+  d.before_run = std::move(*copy);
   AddBytes(*d.live, {d.held.data(), d.held_size});
   AddBytes(*d.live, run);
   d.held_size = 0;
-  return {};
+  return Ok();
 }
 
 // Takes in bytes that begin and end at character boundaries, so that
 // decoding them alone gives the characters the whole stream holds there.
-std::string AddCharacters(TrimmedDigest& d, std::string_view chars) {
+Status AddCharacters(TrimmedDigest& d, std::string_view chars) {
   if (!d.in_message) {
     chars = TrimLeadingWhiteSpace(chars);
-    if (chars.empty()) return {};
+    if (chars.empty()) return Ok();
     d.in_message = true;
   }
   const std::string_view body = TrimTrailingWhiteSpace(chars);
@@ -83,25 +83,25 @@ std::string AddCharacters(TrimmedDigest& d, std::string_view chars) {
 
 // Takes in `bytes` (following the split character, if any) up to the last
 // character boundary, and keeps the rest as the new split character.
-std::string AddComplete(TrimmedDigest& d, std::string_view bytes) {
+Status AddComplete(TrimmedDigest& d, std::string_view bytes) {
   const std::size_t complete = CompletePrefix(bytes);
-  std::string error = AddCharacters(d, bytes.substr(0, complete));
+  Status added = AddCharacters(d, bytes.substr(0, complete));
   std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(complete), bytes.end(), d.split.begin());
   d.split_size = bytes.size() - complete;
-  return error;
+  return added;
 }
 
 }  // namespace
 
-NewTrimmed StartTrimmed(const Tool& tool) {
-  NewTrimmed fresh;
-  NewState live = NewDigest(tool);
-  fresh.digest.live = std::move(live.state);
-  fresh.error = std::move(live.error);
-  return fresh;
+Result<TrimmedDigest> StartTrimmed(const Tool& tool) {
+  Result<DigestState> live = NewDigest(tool.algorithm);
+  if (!live) return live.failure();
+  TrimmedDigest digest;
+  digest.live = std::move(*live);
+  return digest;
 }
 
-std::string AddTrimmed(TrimmedDigest& d, std::string_view piece) {
+Status AddTrimmed(TrimmedDigest& d, std::string_view piece) {
   // A split character is finished from the front of the piece first. The
   // joined bytes may end inside a further character, which then becomes
   // the split one; each round takes at least one byte of the piece.
@@ -113,16 +113,16 @@ std::string AddTrimmed(TrimmedDigest& d, std::string_view piece) {
     std::copy(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(taken),
               joined.begin() + static_cast<std::ptrdiff_t>(d.split_size));
     piece.remove_prefix(taken);
-    if (std::string error = AddComplete(d, {joined.data(), d.split_size + taken}); !error.empty()) return error;
+    if (Status added = AddComplete(d, {joined.data(), d.split_size + taken}); !added) return added;
   }
-  if (piece.empty()) return {};
+  if (piece.empty()) return Ok();
   return AddComplete(d, piece);
 }
 
-HexResult FinishTrimmed(TrimmedDigest& d) {
+Result<std::string> FinishTrimmed(TrimmedDigest& d) {
   // At the end of the stream a split character is as complete as it will
   // ever be: its bytes decode as they stand, like the whole stream's end.
-  if (std::string error = AddCharacters(d, {d.split.data(), d.split_size}); !error.empty()) return {{}, error};
+  if (Status added = AddCharacters(d, {d.split.data(), d.split_size}); !added) return added.failure();
   d.split_size = 0;
-  return {FinishHex(d.before_run ? *d.before_run : *d.live), {}};
+  return FinishHex(d.before_run ? *d.before_run : *d.live);
 }

@@ -8,10 +8,10 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
-#include "cmd/tools.h"
+#include "base/result.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 
 // A white-space run this long or shorter is held back in memory until it
@@ -38,18 +38,13 @@ struct TrimmedDigest {
   bool in_message = false;
 };
 
-struct NewTrimmed {
-  TrimmedDigest digest;
-  std::string error;  // the digest library's reason; empty on success
-};
-
 // A fresh trimmed digest for `tool`.
-NewTrimmed StartTrimmed(const Tool& tool);
+Result<TrimmedDigest> StartTrimmed(const Tool& tool);
 
 // Takes in the next piece of the stream, cut anywhere, also inside a
-// character. Returns the digest library's reason when it fails (it can
-// only fail for want of memory), empty otherwise.
-std::string AddTrimmed(TrimmedDigest& digest, std::string_view piece);
+// character. Fails only where the digest library does (for want of
+// memory).
+Status AddTrimmed(TrimmedDigest& digest, std::string_view piece);
 
 // Ends the stream and gives the hex digest of the trimmed message.
-HexResult FinishTrimmed(TrimmedDigest& digest);
+Result<std::string> FinishTrimmed(TrimmedDigest& digest);

@@ -3,7 +3,7 @@
 // Maker information printed by -author.
 #pragma once
 
-#include "cmd/output.h"
+#include "base/output.h"
 
 // Writes the five lines of maker information to standard output.
 RunStatus AuthorInformation();

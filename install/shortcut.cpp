@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cmd/tools.h"
-#include "digest/paths.h"
+#include "base/tools.h"
+#include "base/paths.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "cmd/output.h"
+#include "base/output.h"
 
 // Creates in `directory` a hard link named after each tool of ToolNames, in
 // table order, to the running executable, and reports each outcome on

@@ -162,7 +162,7 @@ class Differential : public ::testing::TestWithParam<std::string> {
   }
 
   // What ninesum prints for the whole tree with `tool`.
-  static Result RunTool(const std::string& tool) {
+  static Outcome RunTool(const std::string& tool) {
     std::vector<std::string> args = {tool};
     // Reversed, so that the printed order is the program's own sorting.
     for (auto it = files_.rbegin(); it != files_.rend(); ++it) args.push_back(Escaped(it->path));
@@ -191,7 +191,7 @@ std::optional<std::vector<std::string>> CoreutilsDigests(const std::string& tool
     command.argv = {tool};
     command.in = Command::In::kPath;
     command.in_path = root / file.path;
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.exit_code, 0) << tool << " " << file.path << ": " << r.err;
     digests.push_back(r.out.substr(0, r.out.find(' ')));
   }
@@ -217,7 +217,7 @@ std::optional<std::vector<std::string>> Sha3Digests(const std::string& tool,
                   "    print(*(hashlib.new(n, data).hexdigest()\n"
                   "            for n in ('sha3_224', 'sha3_256', 'sha3_384', 'sha3_512')))\n"};
   for (const TreeFile& file : files) command.in_data += root / file.path + '\0';
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   if (r.exit_code != 0) return std::nullopt;  // no hashlib with SHA-3
   std::vector<std::string> digests;
   std::istringstream lines(r.out);
@@ -245,7 +245,7 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
 
   std::string expected;
   for (std::size_t i = 0; i < files_.size(); ++i) expected += (*witness)[i] + "  " + files_[i].path + "\n";
-  Result r = RunTool(tool);
+  Outcome r = RunTool(tool);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, expected);

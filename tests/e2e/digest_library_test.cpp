@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "harness.h"
 
 namespace {
@@ -25,13 +25,13 @@ TEST(DigestLibrary, ForcedFipsModeStillGivesAllNineDigests) {
     command.cwd = dir.path();
     command.argv = {command.exe, name};
     command.in_data = content;
-    Result in = Execute(command);
+    Outcome in = Execute(command);
     EXPECT_EQ(in.signal, 0);
     EXPECT_EQ(in.err, "");
     EXPECT_EQ(in.out, DigestOf(name, "file content") + "\n");
 
     command.argv = {command.exe, name, "f"};
-    Result file = Execute(command);
+    Outcome file = Execute(command);
     EXPECT_EQ(file.signal, 0);
     EXPECT_EQ(file.err, "");
     EXPECT_EQ(file.out, FileLine(name, content, "f"));
@@ -53,7 +53,7 @@ TEST(DigestLibrary, OneSpareDescriptor) {
     command.argv = {"sh", "-c", "ulimit -n 4 && exec \"$0\" md5sum \"$@\"", NinesumPath()};
     command.argv->insert(command.argv->end(), operands.begin(), operands.end());
     command.cwd = dir.path();
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, expected);

@@ -14,7 +14,7 @@
 
 namespace {
 
-Result RunAs(const std::string& exe, std::vector<std::string> args, const std::string& cwd,
+Outcome RunAs(const std::string& exe, std::vector<std::string> args, const std::string& cwd,
              const std::string& input = "") {
   Command command;
   command.exe = exe;
@@ -41,7 +41,7 @@ TEST(Dispatch, ToolFromExecutableFileName) {
   };
   for (const Case& c : cases) {
     std::string exe = PlaceExecutable(dir / c.file_name);
-    Result r = RunAs(exe, {"data"}, dir.path(), "abc");
+    Outcome r = RunAs(exe, {"data"}, dir.path(), "abc");
     if (c.tool != nullptr) {
       EXPECT_EQ(r.out, FileLine(c.tool, "abc\n", "data")) << c.file_name;
     } else {
@@ -68,7 +68,7 @@ TEST(Dispatch, NameSelectedToolKeepsEveryOperandAsAFile) {
   std::string sha1 = PlaceExecutable(dir / "sha1sum");
   WriteFile(dir / "md5sum", "m");
   WriteFile(dir / "x", "x");
-  Result r = RunAs(sha1, {"md5sum", "x"}, dir.path());
+  Outcome r = RunAs(sha1, {"md5sum", "x"}, dir.path());
   EXPECT_EQ(r.out, FileLine("sha1sum", "m", "md5sum") + FileLine("sha1sum", "x", "x"));
 }
 
@@ -92,7 +92,7 @@ TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
       {{}, "abc", ""},
   };
   for (const Case& c : cases) {
-    Result r = RunNinesum(c.args, dir.path(), c.input);
+    Outcome r = RunNinesum(c.args, dir.path(), c.input);
     EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
     EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
     EXPECT_EQ(r.exit_code, 0) << testing::PrintToString(c.args);
@@ -110,7 +110,7 @@ TEST(Dispatch, AuthorComesFirstThenInstall) {
   EXPECT_NE(access((dir / "links/md5sum").c_str(), F_OK), 0) << "-author must not install";
 
   // -install with operands: the operands play no part, nothing is digested.
-  Result install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
+  Outcome install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
   EXPECT_EQ(install.out.find(DigestOf("md5sum", "f")), std::string::npos);
 }
 

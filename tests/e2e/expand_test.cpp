@@ -18,7 +18,7 @@ namespace {
 using Paths = std::vector<std::string>;
 
 // The path of every output line ("hex  path"), in output order.
-Paths PathsOf(const Result& result) {
+Paths PathsOf(const Outcome& result) {
   Paths paths;
   std::size_t start = 0;
   while (start < result.out.size()) {
@@ -41,7 +41,7 @@ Paths Digested(const std::vector<std::string>& operands, const std::string& cwd,
   command.cwd = cwd;
   command.in_data = "stdin must stay unread";
   command.run_as = run_as;
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   return PathsOf(r);
@@ -118,7 +118,7 @@ TEST_F(ExpandTree, OperandsGiveTheseLinesInThisOrder) {
 }
 
 TEST_F(ExpandTree, PatternThatMatchesNothingWritesNothing) {
-  Result r = RunNinesum({"sha256sum", "*.none"}, dir_.path(), "abc");
+  Outcome r = RunNinesum({"sha256sum", "*.none"}, dir_.path(), "abc");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -138,7 +138,7 @@ TEST(Expand, DotDotThroughALinkListsTheTargetsParent) {
   WriteFile(dir / "work/w.c", "work");
   ASSERT_EQ(symlink("../real/sub", (dir / "work/src").c_str()), 0);
 
-  Result r = RunNinesum({"md5sum", "src/../*.c"}, dir / "work");
+  Outcome r = RunNinesum({"md5sum", "src/../*.c"}, dir / "work");
   EXPECT_EQ(r.out, DigestOf("md5sum", "work") + "  a.c\n");
 }
 
@@ -173,7 +173,7 @@ TEST(Expand, PatternsFromTheRoot) {
       "/[" + top.substr(0, 1) + "]" + top.substr(1) + rest,  // "/[t]mp/ninesum-test-XXXXXX/f.c"
   };
   for (const std::string& operand : kOperands) {
-    Result r = RunNinesum({"md5sum", operand});
+    Outcome r = RunNinesum({"md5sum", operand});
     EXPECT_EQ(r.out, line) << operand;
     EXPECT_EQ(r.exit_code, 0) << operand;
   }
@@ -202,7 +202,7 @@ TEST(Expand, RepeatedOperandsNeedTheMemoryOfOne) {
   command.argv = argv;
   command.cwd = dir.path();
   command.limits = {{RLIMIT_AS, 32ULL << 20}};
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes of output, " << expected.size() << " expected";

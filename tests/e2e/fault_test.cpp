@@ -105,7 +105,7 @@ TEST_P(TransparentFaults, StdinDigestUnchanged) {
   const std::string input = Bytes(200000, 1);
   Command command = Faulted(GetParam().faults, {"sha256sum"});
   command.in_data = input;
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, StdinLine("sha256sum", input));
@@ -116,7 +116,7 @@ TEST_P(TransparentFaults, FileDigestsUnchanged) {
   const std::string big = Bytes(3 * 8192 + 5, 2), small = "abc\n";
   WriteFile(dir / "big.bin", big);
   WriteFile(dir / "small.txt", small);
-  Result r = Execute(Faulted(GetParam().faults, {"sha3sum256", "small.txt", "big.bin"}, dir.path()));
+  Outcome r = Execute(Faulted(GetParam().faults, {"sha3sum256", "small.txt", "big.bin"}, dir.path()));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, FileLine("sha3sum256", big, "big.bin") + FileLine("sha3sum256", small, "small.txt"));
@@ -147,7 +147,7 @@ TEST(NonBlockingStdin, WaitsForLateData) {
     }
     close(fd);
   });
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   writer.join();
   close(fds[0]);
   EXPECT_EQ(r.err, "");
@@ -167,7 +167,7 @@ TEST(ReadError, MidFileGivesNoLineButOthersStillDigested) {
   for (const char* faults : {"read:path=b:after=8192:errno=EIO", "read:path=b:after=0:errno=EIO",
                              "read:path=b:after=20000:errno=EIO"}) {
     SCOPED_TRACE(faults);
-    Result r = Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path()));
+    Outcome r = Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path()));
     EXPECT_EQ(r.out, FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"));
     EXPECT_EQ(r.err, "sha1sum: b: Input/output error\n");
     EXPECT_EQ(r.exit_code, 1);
@@ -179,7 +179,7 @@ TEST(ReadError, StdinGivesNoLine) {
     SCOPED_TRACE(faults);
     Command command = Faulted(faults, {"sha512sum"});
     command.in_data = Bytes(100000, 6);
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "sha512sum: standard input: Input/output error\n");
     EXPECT_EQ(r.exit_code, 1);
@@ -192,7 +192,7 @@ TEST(ReadError, StdinDirectoryIsReported) {
   command.argv = {command.exe, "sha384sum"};
   command.in = Command::In::kPath;
   command.in_path = dir.path();
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "sha384sum: standard input: Is a directory\n");
   EXPECT_EQ(r.exit_code, 1);
@@ -218,7 +218,7 @@ TEST(ReadError, NameQuotedOnlyWhereItWouldMislead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     WriteFile(dir / c.name, "x");
-    Result r = Execute(Faulted("read:path=*.bad:errno=EIO", {"md5sum", Escaped(c.name)}, dir.path()));
+    Outcome r = Execute(Faulted("read:path=*.bad:errno=EIO", {"md5sum", Escaped(c.name)}, dir.path()));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "md5sum: " + c.shown + ": Input/output error\n");
     EXPECT_EQ(r.exit_code, 1);
@@ -232,7 +232,7 @@ TEST(OpenError, PathPassedOverSilently) {
   WriteFile(dir / "b.txt", "b");
   for (const char* faults : {"open:path=*b.txt:errno=EIO", "open:path=*b.txt:errno=EACCES"}) {
     SCOPED_TRACE(faults);
-    Result r = Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path()));
+    Outcome r = Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path()));
     EXPECT_EQ(r.out, FileLine("md5sum", "a", "a.txt"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
@@ -281,7 +281,7 @@ TEST(WriteError, OneDiagnosticAtTheEnd) {
       command.out = Command::Out::kPath;
       command.out_path = c.device;
     }
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
@@ -298,7 +298,7 @@ TEST(WriteError, ReportedAfterEveryFileWasRead) {
   Command command = Faulted("read:path=z:after=10:errno=EIO", {"md5sum", "a", "z"}, dir.path());
   command.out = Command::Out::kPath;
   command.out_path = "/dev/full";
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.err, "md5sum: z: Input/output error\nmd5sum: write error: No space left on device\n");
   EXPECT_EQ(r.exit_code, 1);
 }
@@ -326,7 +326,7 @@ TEST(BrokenPipe, KilledBySigpipe) {
       command.in_data = "abc";
       (c.on_stderr ? command.err : command.out) = Command::Out::kBrokenPipe;
       command.ignore_sigpipe = ignored;
-      Result r = Execute(command);
+      Outcome r = Execute(command);
       EXPECT_EQ(r.signal, SIGPIPE);
       EXPECT_EQ(r.out, "");
       EXPECT_EQ(r.err, "");
@@ -370,7 +370,7 @@ TEST(OutOfMemory, HugeFileListNamesTheTool) {
   command.exe = "/bin/sh";
   command.argv = {"sh", "-c", "ulimit -v 32768 && exec \"$0\" \"$@\"", NinesumPath(), "md5sum", "d/*/*/*"};
   command.cwd = dir.path();
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, "");
@@ -414,7 +414,7 @@ TEST(ClosedDescriptors, OpenedOnDevNull) {
     if (c.in_closed) command.in = Command::In::kClosed;
     command.out = c.out;
     command.err = c.err;
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.out, c.expected_out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
@@ -464,7 +464,7 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
         command.in = Command::In::kPath;  // the writer, fds[1], stays open
         command.in_path = "/proc/self/fd/" + std::to_string(fds[0]);
       }
-      Result r = Execute(command);
+      Outcome r = Execute(command);
       close(fds[0]);
       close(fds[1]);
       EXPECT_FALSE(r.timed_out);
@@ -487,7 +487,7 @@ TEST(Install, InterruptedLinkIsRepeated) {
     Command command = Faulted(faults, {"-install", bin});
     command.exe = exe;
     command.argv->front() = exe;
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.out, Joined(InstallLines(bin, exe, "创建了硬链接")));
     EXPECT_EQ(r.exit_code, 0);
     struct stat st;
@@ -522,7 +522,7 @@ TEST(UnreadableExecutablePath, FirstOperandDecides) {
     command.exe = md5sum;
     command.argv->front() = md5sum;
     command.in_data = "abc";
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
@@ -537,7 +537,7 @@ TEST(UnreadableExecutablePath, InstallerSilent) {
   Command command = Faulted("readlink:path=/proc/self/exe:errno=EACCES", {"-install", bin});
   command.exe = exe;
   command.argv->front() = exe;
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
@@ -581,7 +581,7 @@ TEST(ListingError, NamesBeforeTheFailureAreUsed) {
     std::string lines;
     for (const std::string& name : expected) lines += FileLine("md5sum", name, "d/" + name);
     const std::string faults = "readdir:path=*d:nth=" + std::to_string(failing) + ":errno=EIO";
-    Result r = Execute(Faulted(faults, {"md5sum", "d/*"}, dir.path()));
+    Outcome r = Execute(Faulted(faults, {"md5sum", "d/*"}, dir.path()));
     EXPECT_EQ(r.out, lines);
     EXPECT_EQ(r.exit_code, 0);
   }
@@ -611,7 +611,7 @@ TEST(Descriptors, OnlyStandardOnesLeftAtExit) {
     command.env.push_back("NINESUM_FAULTS_FDS=" + report);
     command.in_data = Bytes(100000, 9);
     unlink(report.c_str());
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(ReadFile(report), "0\n1\n2\n");
   }

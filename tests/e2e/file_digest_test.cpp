@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "harness.h"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(FileDigest, EveryToolAcrossBlockBoundaries) {
         if (file == name) expected += FileLine(tool_name, Pattern(size), name);
       }
     }
-    Result r = RunNinesum(args, dir.path());
+    Outcome r = RunNinesum(args, dir.path());
     EXPECT_EQ(r.exit_code, 0) << tool.name;
     EXPECT_EQ(r.out, expected) << tool.name;
     EXPECT_EQ(r.err, "") << tool.name;
@@ -50,8 +50,8 @@ TEST(FileDigest, EveryToolAcrossBlockBoundaries) {
 TEST(FileDigest, FileKeepsWhiteSpaceThatStandardInputTrims) {
   TempDir dir;
   WriteFile(dir / "abc", "abc\n");
-  Result file = RunNinesum({"md5sum", "abc"}, dir.path());
-  Result input = RunNinesum({"md5sum"}, dir.path(), "abc\n");
+  Outcome file = RunNinesum({"md5sum", "abc"}, dir.path());
+  Outcome input = RunNinesum({"md5sum"}, dir.path(), "abc\n");
   EXPECT_EQ(file.out, FileLine("md5sum", "abc\n", "abc"));
   EXPECT_EQ(input.out, DigestOf("md5sum", "abc") + "\n");
 }
@@ -70,7 +70,7 @@ TEST(FileDigest, PassesSilentlyOverWhatCannotBeDigested) {
   command.argv = {command.exe, "sha1sum", "dangling", "locked", "missing", "sub", "sub/", "to-dir", "to-file"};
   command.cwd = dir.path();
   command.run_as = UnprivilegedUser();  // root would read the locked file
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.out, FileLine("sha1sum", "data", "to-file"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
@@ -80,7 +80,7 @@ TEST(FileDigest, LinesFollowByteOrderNotOperandOrder) {
   TempDir dir;
   WriteFile(dir / "a.c", "A");
   WriteFile(dir / "b.c", "B");
-  Result r = RunNinesum({"md5sum", "b.c", "./a.c", "a.c", "b.c"}, dir.path());
+  Outcome r = RunNinesum({"md5sum", "b.c", "./a.c", "a.c", "b.c"}, dir.path());
   EXPECT_EQ(r.out, FileLine("md5sum", "A", "./a.c") + FileLine("md5sum", "A", "a.c") + FileLine("md5sum", "B", "b.c"));
 }
 
@@ -89,7 +89,7 @@ TEST(FileDigest, PathsArePrintedByteForByte) {
   const std::string names[] = {"tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\slash"};
   for (const std::string& name : names) WriteFile(dir / name, name);
   // The backslash name is reached by its escaped spelling; the rest are literal.
-  Result r = RunNinesum({"sha256sum", "tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\\\slash"},
+  Outcome r = RunNinesum({"sha256sum", "tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\\\slash"},
                         dir.path());
   std::string expected = FileLine("sha256sum", "back\\slash", "back\\slash") +
                          FileLine("sha256sum", "bad\xff\xfe utf8", "bad\xff\xfe utf8") +
@@ -115,14 +115,14 @@ TEST(FileDigest, FifoIsReadUntilItsWriterCloses) {
     }
     close(fd);
   });
-  Result r = RunNinesum({"sha512sum", "fifo"}, dir.path());
+  Outcome r = RunNinesum({"sha512sum", "fifo"}, dir.path());
   writer.join();
   EXPECT_EQ(r.out, FileLine("sha512sum", payload, "fifo"));
 }
 
 TEST(FileDigest, NothingToDigestPrintsNothingAndLeavesStdinAlone) {
   TempDir dir;
-  Result r = RunNinesum({"md5sum", "*.none", "missing"}, dir.path(), "would be digested");
+  Outcome r = RunNinesum({"md5sum", "*.none", "missing"}, dir.path(), "would be digested");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);

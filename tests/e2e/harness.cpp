@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 
 extern char** environ;
@@ -208,7 +208,7 @@ std::string Collect(Output& output) {
 
 }  // namespace
 
-Result Execute(const Command& original) {
+Outcome Execute(const Command& original) {
   (void)kSigpipeIgnored;
   Command command = original;
   if (command.run_as && command.exe == NinesumPath()) command.exe = ReachableExecutable();
@@ -255,7 +255,7 @@ Result Execute(const Command& original) {
     });
   }
 
-  Result result;
+  Outcome result;
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(command.timeout_seconds);
   for (;;) {
@@ -278,7 +278,7 @@ Result Execute(const Command& original) {
   return result;
 }
 
-Result RunNinesum(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
+Outcome RunNinesum(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
   Command command;
   std::vector<std::string> argv{command.exe};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -352,7 +352,8 @@ std::string PlaceExecutable(const std::string& path, const std::string& source) 
 }
 
 std::string DigestOf(const std::string& tool, const std::string& bytes) {
-  return StrHash(tool, bytes).hex;
+  Result<std::string> hex = StrHash(tool, bytes);
+  return hex ? *hex : "no digest: " + hex.failure().reason;
 }
 
 std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path) {

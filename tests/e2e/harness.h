@@ -72,7 +72,7 @@ struct Command {
 // unprivileged (then permissions bite anyway and no switch is needed).
 std::optional<unsigned> UnprivilegedUser();
 
-struct Result {
+struct Outcome {
   std::string out;
   std::string err;
   int exit_code = -1;  // -1 when killed by a signal
@@ -80,10 +80,10 @@ struct Result {
   bool timed_out = false;
 };
 
-Result Execute(const Command& command);
+Outcome Execute(const Command& command);
 
 // Shorthand: run the executable with these arguments after argv[0].
-Result RunNinesum(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");
+Outcome RunNinesum(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");
 
 // A fresh directory, removed with everything in it when the test ends.
 class TempDir {

@@ -84,13 +84,13 @@ class InstallTest : public testing::Test {
   std::string root = RealPath(tmp.path());
   std::string exe = PlaceExecutable(root + "/ninesum");
 
-  Result InstallInto(const std::string& dir) const { return Execute(InstallCommand(exe, dir)); }
+  Outcome InstallInto(const std::string& dir) const { return Execute(InstallCommand(exe, dir)); }
 };
 
 TEST_F(InstallTest, CreatesNineWorkingHardLinksThenRefusesToReplaceThem) {
   const std::string dir = root + "/tools";
   MakeDir(dir);
-  Result first = InstallInto(dir);
+  Outcome first = InstallInto(dir);
   EXPECT_EQ(first.out, Report(dir, exe));
   EXPECT_EQ(first.err, "");
   EXPECT_EQ(first.exit_code, 0);
@@ -103,7 +103,7 @@ TEST_F(InstallTest, CreatesNineWorkingHardLinksThenRefusesToReplaceThem) {
     EXPECT_EQ(Execute(run).out, DigestOf(tool, "abc") + "\n") << tool;
   }
 
-  Result second = InstallInto(dir);
+  Outcome second = InstallInto(dir);
   EXPECT_EQ(second.out, NoneLinked(dir, exe));
   EXPECT_EQ(second.err, "");
   EXPECT_EQ(second.exit_code, 0);
@@ -117,7 +117,7 @@ TEST_F(InstallTest, ExistingNamesFailAloneAndAreLeftAsTheyWere) {
   MakeDir(dir + "/sha384sum");
   ASSERT_EQ(symlink("nowhere", (dir + "/sha3sum512").c_str()), 0);
 
-  Result r = InstallInto(dir);
+  Outcome r = InstallInto(dir);
   EXPECT_EQ(r.out, Report(dir, exe, {"md5sum", "sha384sum", "sha3sum512"}));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(ReadFile(dir + "/md5sum"), "keep");
@@ -170,7 +170,7 @@ TEST_F(InstallTest, RelativeDirectoryStartsFromTheWorkingDirectory) {
     if (c.pwd != nullptr) install.env.push_back("PWD=" + expand(c.pwd));
     const std::string expected = expand(c.expected);
 
-    Result r = Execute(install);
+    Outcome r = Execute(install);
     EXPECT_EQ(r.out, Report(expected, exe));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(SameFile(expected + "/sha3sum256", exe));
@@ -192,7 +192,7 @@ TEST_F(InstallTest, RemovedWorkingDirectoryInstallsNothing) {
     command.exe = "/bin/sh";
     command.argv = {"sh", "-c", std::string("cd \"$1\" && rmdir \"$1\" && ") + pwd + " && shift && exec \"$@\"",
                     "sh", gone, exe, "-install", dir.substr(1)};
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
@@ -213,7 +213,7 @@ TEST_F(InstallTest, AbsoluteDirectoryIsCleanedOnItsText) {
   for (const std::string& operand : {dir + "/", dir + "//", root + "//tools", root + "/x/../tools/.",
                                      "/.." + dir, "/../.." + dir, root + "/jump/../tools"}) {
     SCOPED_TRACE(operand);
-    Result r = InstallInto(operand);
+    Outcome r = InstallInto(operand);
     EXPECT_EQ(r.out, Report(dir, exe));
     EXPECT_TRUE(SameFile(dir + "/md5sum", exe));
     EXPECT_EQ(Entries(root + "/elsewhere/tools").size(), 2u) << "links resolved through jump";
@@ -224,7 +224,7 @@ TEST_F(InstallTest, AbsoluteDirectoryIsCleanedOnItsText) {
 TEST_F(InstallTest, SymbolicLinkToADirectoryKeepsItsOwnPath) {
   MakeDir(root + "/target");
   ASSERT_EQ(symlink("target", (root + "/alias").c_str()), 0);
-  Result r = InstallInto(root + "/alias");
+  Outcome r = InstallInto(root + "/alias");
   EXPECT_EQ(r.out, Report(root + "/alias", exe));
   EXPECT_TRUE(SameFile(root + "/target/sha512sum", exe));
 }
@@ -237,12 +237,12 @@ TEST_F(InstallTest, NoDirectoryMeansNoOutputAndNoLinks) {
   for (const std::string& operand : {root + "/missing", root + "/missing/tools", root + "/file",
                                      root + "/file/", root + "/dangling", root + "/filelink"}) {
     SCOPED_TRACE(operand);
-    Result r = InstallInto(operand);
+    Outcome r = InstallInto(operand);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.exit_code, 0);
   }
-  Result relative = Execute(InstallCommand(exe, "missing", root));
+  Outcome relative = Execute(InstallCommand(exe, "missing", root));
   EXPECT_EQ(relative.out, "");
   EXPECT_EQ(relative.exit_code, 0);
   EXPECT_EQ(Entries(root), before);
@@ -255,7 +255,7 @@ TEST_F(InstallTest, DirectoryWithoutWritePermissionGivesNineFailureLines) {
   // Root may write anywhere: run unprivileged for the check to bite.
   Command command = InstallCommand(exe, dir);
   command.run_as = UnprivilegedUser();
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.out, NoneLinked(dir, exe));
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -268,7 +268,7 @@ TEST_F(InstallTest, DirectoryOnAnotherFileSystemGivesNineFailureLines) {
   struct stat dir_st, exe_st;
   bool other_fs = stat(dir.c_str(), &dir_st) == 0 && stat(exe.c_str(), &exe_st) == 0 &&
                   dir_st.st_dev != exe_st.st_dev;
-  Result r;
+  Outcome r;
   if (other_fs) r = InstallInto(dir);
   RemoveLinks(dir);
   rmdir(dir.c_str());
@@ -294,7 +294,7 @@ TEST_F(InstallTest, StartedAsAToolItLinksTheFileItWasStartedThrough) {
   const std::string bin = root + "/bin";
   MakeDir(bin);
   const std::string md5 = PlaceExecutable(bin + "/md5sum");
-  Result r = Execute(InstallCommand(md5, bin));
+  Outcome r = Execute(InstallCommand(md5, bin));
   EXPECT_EQ(r.out, Report(bin, md5, {"md5sum"}));
   EXPECT_EQ(r.exit_code, 0);
   for (const std::string& tool : kTools) EXPECT_TRUE(SameFile(bin + "/" + tool, md5)) << tool;
@@ -303,7 +303,7 @@ TEST_F(InstallTest, StartedAsAToolItLinksTheFileItWasStartedThrough) {
 TEST_F(InstallTest, StartedThroughASymbolicLinkItLinksTheTarget) {
   ASSERT_EQ(symlink("ninesum", (root + "/shortcut").c_str()), 0);
   MakeDir(root + "/tools");
-  Result r = Execute(InstallCommand(root + "/shortcut", root + "/tools"));
+  Outcome r = Execute(InstallCommand(root + "/shortcut", root + "/tools"));
   EXPECT_EQ(r.out, Report(root + "/tools", exe));
   EXPECT_TRUE(SameFile(root + "/tools/md5sum", exe));
 }
@@ -313,7 +313,7 @@ TEST_F(InstallTest, UnwritableOutputStillLinksAndEndsWithOneWriteError) {
   Command install = InstallCommand(exe, root + "/tools");
   install.out = Command::Out::kPath;
   install.out_path = "/dev/full";
-  Result r = Execute(install);
+  Outcome r = Execute(install);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "ninesum: write error: No space left on device\n");
   for (const std::string& tool : kTools) EXPECT_TRUE(SameFile(root + "/tools/" + tool, exe)) << tool;
@@ -325,7 +325,7 @@ TEST_F(InstallTest, BrokenPipeStopsAfterTheFirstLink) {
   MakeDir(root + "/tools");
   Command install = InstallCommand(exe, root + "/tools");
   install.out = Command::Out::kBrokenPipe;
-  Result r = Execute(install);
+  Outcome r = Execute(install);
   EXPECT_EQ(r.signal, SIGPIPE);
   EXPECT_TRUE(SameFile(root + "/tools/md5sum", exe));
   EXPECT_EQ(access((root + "/tools/sha1sum").c_str(), F_OK), -1);

@@ -56,7 +56,7 @@ TEST(NonBlockingOutput, EveryDigestLineArrivesWhole) {
   while (long_path.size() < 3980) long_path += "./";
   long_path += names.front();
 
-  Result r = Execute(OnFullPipes({"sha512sum", "f*", long_path}, dir.path()));
+  Outcome r = Execute(OnFullPipes({"sha512sum", "f*", long_path}, dir.path()));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   std::vector<std::string> expected = {FileLine("sha512sum", names.front(), long_path)};
@@ -98,7 +98,7 @@ TEST(NonBlockingOutput, EveryOtherOutputArrivesWhole) {
       command.in = Command::In::kPath;
       command.in_path = dir.path();
     }
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.exit_code);
@@ -116,7 +116,7 @@ TEST(NonBlockingOutput, EveryInstallLineArrivesWhole) {
   Command command = OnFullPipes({"-install", bin});
   command.exe = exe;
   command.argv->front() = exe;
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   std::string expected;
   for (const std::string& tool : AllTools()) {
     expected += "为 " + bin + "/" + tool + "\t<<===>>\t" + exe + " 创建了硬链接\n";

@@ -20,7 +20,7 @@ TEST(CommandLine, HelpGoesToStderrWithStatusZero) {
     // A tool name as the program's operand and data on stdin: neither is used.
     std::vector<std::string> with_tool = args;
     with_tool.push_back("sha256sum");
-    Result r = RunNinesum(with_tool, "", "abc");
+    Outcome r = RunNinesum(with_tool, "", "abc");
     SCOPED_TRACE(Describe(with_tool));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "");
@@ -37,7 +37,7 @@ TEST(CommandLine, HelpNamesProgramAsCalled) {
     Command command;
     command.exe = sha1sum;
     command.argv = std::vector<std::string>{name, "-help"};
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.exit_code, 0) << name;
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(r.err, ExpectedHelp(name));
@@ -63,7 +63,7 @@ TEST(CommandLine, ErrorsShowMessageThenHelpWithStatusTwo) {
       {{"-author=\xff\n\xc2\xa0ü"}, "invalid boolean value \"\\xff\\n\\u00a0ü\" for -author: parse error"},
   };
   for (const Case& c : cases) {
-    Result r = RunNinesum(c.args, "", "abc");
+    Outcome r = RunNinesum(c.args, "", "abc");
     SCOPED_TRACE(Describe(c.args));
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
@@ -74,7 +74,7 @@ TEST(CommandLine, ErrorsShowMessageThenHelpWithStatusTwo) {
 TEST(CommandLine, ErrorHelpAlsoNamesProgramAsCalled) {
   Command command;
   command.argv = std::vector<std::string>{"./md5sum", "-nope"};
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err, "flag provided but not defined: -nope\n" + ExpectedHelp("./md5sum"));
 }
@@ -84,7 +84,7 @@ TEST(CommandLine, EmptyArgumentVector) {
   Command command;
   command.argv = std::vector<std::string>{};
   command.in_data = "abc";
-  Result r = Execute(command);
+  Outcome r = Execute(command);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -100,7 +100,7 @@ TEST(CommandLine, EmptyArgumentVector) {
 TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-author"}, {"--author=T", "sha256sum"}, {"-author=false", "-author"}}) {
-    Result r = RunNinesum(args, "", "abc");
+    Outcome r = RunNinesum(args, "", "abc");
     SCOPED_TRACE(Describe(args));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.out.starts_with("welcome to our website ")) << r.out;
@@ -110,7 +110,7 @@ TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-author=false", "sha256sum"}, {"-author", "-author=0", "sha256sum"},
            {"--", "sha256sum"}}) {
-    Result r = RunNinesum(args, "", "abc\n");
+    Outcome r = RunNinesum(args, "", "abc\n");
     SCOPED_TRACE(Describe(args));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, DigestOf("sha256sum", "abc") + "\n");
@@ -143,7 +143,7 @@ TEST(CommandLine, EmptyInstallLeavesDigestMode) {
     command.argv->insert(command.argv->begin(), c.exe.empty() ? command.exe : "md5sum");
     command.cwd = dir.path();
     command.in_data = c.input;
-    Result r = Execute(command);
+    Outcome r = Execute(command);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
@@ -155,7 +155,7 @@ TEST(CommandLine, EmptyInstallLeavesDigestMode) {
 TEST(CommandLine, OptionsAfterAnOperandAreFileNames) {
   TempDir dir;
   WriteFile(dir / "-author", "x");
-  Result r = RunNinesum({"sha256sum", "-author", "-h"}, dir.path(), "abc");
+  Outcome r = RunNinesum({"sha256sum", "-author", "-h"}, dir.path(), "abc");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, DigestOf("sha256sum", "x") + "  -author\n");
   EXPECT_EQ(r.err, "");

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 #include "harness.h"
 
@@ -40,19 +40,20 @@ std::string Generator(const std::vector<Stretch>& stretches) {
 
 // The digest of the stretches, fed in pieces so the test holds little.
 std::string DigestOfStretches(const std::string& tool_name, const std::vector<Stretch>& stretches) {
-  NewState fresh = NewDigest(*FindTool(tool_name));
-  EXPECT_EQ(fresh.error, "");
+  Result<DigestState> fresh = NewDigest(FindTool(tool_name)->algorithm);
+  if (!fresh) return "no state: " + fresh.failure().reason;
   for (const Stretch& s : stretches) {
     const std::string piece(std::min(s.count, kMiB), s.byte);
     for (std::size_t left = s.count; left > 0; left -= std::min(left, piece.size())) {
-      AddBytes(*fresh.state, {piece.data(), std::min(left, piece.size())});
+      AddBytes(**fresh, {piece.data(), std::min(left, piece.size())});
     }
   }
-  return FinishHex(*fresh.state);
+  Result<std::string> hex = FinishHex(**fresh);
+  return hex ? *hex : "no digest: " + hex.failure().reason;
 }
 
 // Runs `prefix; GENERATOR | ninesum TOOL` in a shell; `prefix` sets limits.
-Result RunPiped(const std::string& prefix, const std::vector<Stretch>& stretches, const std::string& tool) {
+Outcome RunPiped(const std::string& prefix, const std::vector<Stretch>& stretches, const std::string& tool) {
   Command command;
   command.exe = "/bin/sh";
   command.argv = {"sh", "-c", prefix + " && " + Generator(stretches) + " | exec \"$0\" \"$1\"", NinesumPath(),
@@ -82,7 +83,7 @@ TEST(BoundedStdin, AddressSpaceLimit) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
   for (const PipedCase& c : kPipedCases) {
     SCOPED_TRACE(c.what);
-    Result r = RunPiped("ulimit -v " + std::to_string(kAddressSpaceKiB), c.input, "sha256sum");
+    Outcome r = RunPiped("ulimit -v " + std::to_string(kAddressSpaceKiB), c.input, "sha256sum");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, DigestOfStretches("sha256sum", c.message) + "\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -129,7 +130,7 @@ TEST(BoundedStdin, MemoryCgroupAsInAContainer) {
   MemoryCgroup cgroup(64 * kMiB);
   if (!cgroup.made()) GTEST_SKIP() << "cannot make a memory cgroup here";
   const std::vector<Stretch> input = {{'x', 300 * kMiB}};
-  Result r = RunPiped(cgroup.Enter(), input, "sha512sum");
+  Outcome r = RunPiped(cgroup.Enter(), input, "sha512sum");
   EXPECT_EQ(r.signal, 0);
   EXPECT_FALSE(cgroup.Killed());
   EXPECT_EQ(r.err, "");

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "digest/paths.h"
+#include "base/paths.h"
 
 namespace {
 

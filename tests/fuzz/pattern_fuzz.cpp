@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "digest/pattern.h"
-#include "digest/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/quote.h"
-#include "digest/utf8.h"
+#include "base/quote.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "digest/trim.h"
-#include "digest/utf8.h"
+#include "base/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

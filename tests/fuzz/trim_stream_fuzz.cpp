@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 #include "digest/trim.h"
 #include "digest/trim_stream.h"
@@ -48,16 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  const std::string expected = StrHash(tool.name, TrimWhiteSpace(input)).hex;
-  NewTrimmed fresh = StartTrimmed(tool);
-  if (!fresh.error.empty()) std::abort();
+  const Result<std::string> expected = StrHash(tool.name, TrimWhiteSpace(input));
+  Result<TrimmedDigest> digest = StartTrimmed(tool);
+  if (!expected || !digest) std::abort();
   std::size_t from = 0;
   cuts.push_back(input.size());
   for (std::size_t cut : cuts) {
-    if (!AddTrimmed(fresh.digest, std::string_view(input).substr(from, cut - from)).empty()) std::abort();
+    if (!AddTrimmed(*digest, std::string_view(input).substr(from, cut - from))) std::abort();
     from = cut;
   }
-  HexResult streamed = FinishTrimmed(fresh.digest);
-  if (!streamed.error.empty() || streamed.hex != expected) std::abort();
+  Result<std::string> streamed = FinishTrimmed(*digest);
+  if (!streamed || *streamed != *expected) std::abort();
   return 0;
 }

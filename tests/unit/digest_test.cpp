@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 
 namespace {
@@ -108,9 +108,9 @@ const Vector kVectors[] = {
 // Feeds `bytes` in pieces of growing, uneven sizes so that block
 // boundaries fall everywhere.
 std::string IncrementalHex(const Tool& tool, const std::string& bytes) {
-  NewState fresh = NewDigest(tool);
-  EXPECT_TRUE(fresh.state) << fresh.error;
-  Digest& state = *fresh.state;
+  Result<DigestState> fresh = NewDigest(tool.algorithm);
+  if (!fresh) return "no state: " + fresh.failure().reason;
+  Digest& state = **fresh;
   std::size_t offset = 0, piece = 1;
   while (offset < bytes.size()) {
     std::size_t n = std::min(piece, bytes.size() - offset);
@@ -118,7 +118,8 @@ std::string IncrementalHex(const Tool& tool, const std::string& bytes) {
     offset += n;
     piece = piece * 3 % 1031 + 1;
   }
-  return FinishHex(state);
+  Result<std::string> hex = FinishHex(state);
+  return hex ? *hex : "no digest: " + hex.failure().reason;
 }
 
 TEST(Digest, PublishedVectorsOneShotAndIncremental) {
@@ -126,7 +127,7 @@ TEST(Digest, PublishedVectorsOneShotAndIncremental) {
     const Tool* tool = FindTool(v.tool);
     ASSERT_NE(tool, nullptr) << v.tool;
     std::string bytes = Bytes(v.message);
-    EXPECT_EQ(StrHash(v.tool, bytes).hex, v.hex) << v.tool << " on " << bytes.size() << " bytes";
+    EXPECT_EQ(*StrHash(v.tool, bytes), v.hex) << v.tool << " on " << bytes.size() << " bytes";
     EXPECT_EQ(IncrementalHex(*tool, bytes), v.hex) << v.tool << " on " << bytes.size() << " bytes";
   }
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "digest/paths.h"
+#include "base/paths.h"
 
 namespace {
 

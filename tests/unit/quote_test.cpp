@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmd/quote.h"
+#include "base/quote.h"
 
 namespace {
 

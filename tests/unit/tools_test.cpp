@@ -2,7 +2,7 @@
 // Copyright 2026 the ninesum authors
 #include <gtest/gtest.h>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cmd/tools.h"
+#include "base/tools.h"
 #include "digest/digest.h"
 #include "digest/trim.h"
 #include "digest/trim_stream.h"
@@ -15,22 +15,21 @@
 namespace {
 
 std::string Reference(const Tool& tool, const std::string& input) {
-  return StrHash(tool.name, TrimWhiteSpace(input)).hex;
+  return *StrHash(tool.name, TrimWhiteSpace(input));
 }
 
 // The input fed in pieces cut at `cuts` (ascending offsets).
 std::string Streamed(const Tool& tool, const std::string& input, const std::vector<std::size_t>& cuts) {
-  NewTrimmed fresh = StartTrimmed(tool);
-  EXPECT_EQ(fresh.error, "");
+  Result<TrimmedDigest> digest = StartTrimmed(tool);
+  if (!digest) return "no state: " + digest.failure().reason;
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
-    EXPECT_EQ(AddTrimmed(fresh.digest, std::string_view(input).substr(from, cut - from)), "");
+    EXPECT_TRUE(AddTrimmed(*digest, std::string_view(input).substr(from, cut - from)));
     from = cut;
   }
-  EXPECT_EQ(AddTrimmed(fresh.digest, std::string_view(input).substr(from)), "");
-  HexResult result = FinishTrimmed(fresh.digest);
-  EXPECT_EQ(result.error, "");
-  return result.hex;
+  EXPECT_TRUE(AddTrimmed(*digest, std::string_view(input).substr(from)));
+  Result<std::string> hex = FinishTrimmed(*digest);
+  return hex ? *hex : "no digest: " + hex.failure().reason;
 }
 
 const std::string kLongRun(3 * kHeldRunLimit, ' ');

@@ -19,17 +19,8 @@ include(GNUInstallDirs)
 set(NINESUM_CLASSIC_BINDIR "lib/ninesum/bin" CACHE STRING
     "Directory, relative to the prefix, for the tool names that coreutils also uses")
 
-# The tool names come from the tool table itself, in its order, so that the
-# table stays the one place that lists them. A row starts with the quoted
-# name, whatever names the algorithm after it.
-file(STRINGS ${PROJECT_SOURCE_DIR}/cmd/tools.cpp ninesum_tool_rows REGEX "^ *{\"[a-z0-9]+\", ")
-string(REGEX MATCHALL "{\"[a-z0-9]+\"" ninesum_tool_names "${ninesum_tool_rows}")
-string(REPLACE "{\"" "" ninesum_tool_names "${ninesum_tool_names}")
-string(REPLACE "\"" "" ninesum_tool_names "${ninesum_tool_names}")
-list(LENGTH ninesum_tool_names ninesum_tool_count)
-if(NOT ninesum_tool_count EQUAL 9)
-  message(FATAL_ERROR "expected nine tool names in cmd/tools.cpp, found: ${ninesum_tool_names}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/tool_names.cmake)
+set(ninesum_tool_names ${NINESUM_TOOL_NAMES})
 set(ninesum_own_names ${ninesum_tool_names})
 list(FILTER ninesum_own_names INCLUDE REGEX "^sha3sum")
 set(ninesum_classic_names ${ninesum_tool_names})

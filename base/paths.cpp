@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-#include "digest/paths.h"
+#include "base/paths.h"
 
 #include <sys/stat.h>
 

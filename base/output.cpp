@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-#include "cmd/output.h"
+#include "base/output.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "cmd/quote.h"
+#include "base/quote.h"
 
 void Merge(RunStatus& status, const RunStatus& later) {
   if (status.write_errno == 0) status.write_errno = later.write_errno;
@@ -48,30 +48,22 @@ void WriteLine(RunStatus& status, std::string_view line) {
   if (err != 0 && status.write_errno == 0) status.write_errno = err;
 }
 
-void ReportReason(RunStatus& status, std::string_view name, std::string_view reason) {
-  std::string line;
-  line.append(name).append(": ").append(reason).push_back('\n');
-  WriteAll(STDERR_FILENO, line);  // nowhere left to report a failure of this one
+void WriteDiagnostic(std::string_view text) {
+  if (WriteAll(STDERR_FILENO, text) != 0) {
+    // Standard error was the last place to say anything.
+  }
+}
+
+void Report(RunStatus& status, std::string_view name, const Failure& failure) {
+  std::string line(name);
+  line.append(": ");
+  if (!failure.subject.empty()) line.append(QuoteNameIfNeeded(failure.subject)).append(": ");
+  line.append(failure.reason).push_back('\n');
+  WriteDiagnostic(line);
   status.failed = true;
 }
 
-void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, std::string_view reason) {
-  ReportReason(status, name, QuoteNameIfNeeded(subject).append(": ").append(reason));
-}
-
-void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err) {
-  ReportFailure(status, name, subject, std::string_view(std::strerror(err)));
-}
-
-void ReportError(RunStatus& status, std::string_view name, int err) {
-  ReportReason(status, name, std::strerror(err));
-}
-
-int FinishRun(const RunStatus& status, std::string_view name) {
-  if (status.write_errno != 0) {
-    RunStatus ignored;
-    ReportFailure(ignored, name, "write error", status.write_errno);
-    return 1;
-  }
+int FinishRun(RunStatus status, std::string_view name) {
+  if (status.write_errno != 0) Report(status, name, ErrnoFailure(status.write_errno, "write error"));
   return status.failed ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "base/result.h"
+
 // What a mode leaves for the exit status. Failures inside a mode never stop
 // the run; they are collected here and looked at once, at the very end.
 struct RunStatus {
@@ -20,33 +22,29 @@ void Merge(RunStatus& status, const RunStatus& later);
 // (POLLIN or POLLOUT). A reader or writer that went away, or an error,
 // shows up as the next read's or write's result, so only a failure of poll
 // itself is returned (0 otherwise).
-int WaitReady(int fd, short events);
+[[nodiscard]] int WaitReady(int fd, short events);
 
 // Writes all of `bytes` to `fd`: one write request, continued with the rest
 // after a partial write, repeated after EINTR, and after EAGAIN once the
 // descriptor is writable again. Returns 0 or the errno of the write that
 // failed; a write that makes no progress counts as ENOSPC. A pipe without a
 // reader raises SIGPIPE as usual.
-int WriteAll(int fd, std::string_view bytes);
+[[nodiscard]] int WriteAll(int fd, std::string_view bytes);
 
 // Writes `line` to standard output, noting a failure in `status`.
 void WriteLine(RunStatus& status, std::string_view line);
 
-// Writes "NAME: REASON\n" on standard error and marks the run as failed.
-void ReportReason(RunStatus& status, std::string_view name, std::string_view reason);
+// Writes text to standard error for which there is nowhere left to report
+// a failure: help, and the diagnostics themselves.
+void WriteDiagnostic(std::string_view text);
 
-// Writes "NAME: SUBJECT: REASON\n" on standard error (REASON from
-// strerror(err)) and marks the run as failed. SUBJECT, a path or a fixed
-// phrase, is quoted when it would not show as itself (QuoteNameIfNeeded).
-void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, int err);
-
-// The same with a reason in words, such as the digest library's.
-void ReportFailure(RunStatus& status, std::string_view name, std::string_view subject, std::string_view reason);
-
-// Writes "NAME: REASON\n", for a failure that concerns no one input.
-void ReportError(RunStatus& status, std::string_view name, int err);
+// Writes "NAME: SUBJECT: REASON\n" on standard error ("NAME: REASON\n"
+// without a subject) and marks the run as failed. SUBJECT, a path or a
+// fixed phrase, is quoted when it would not show as itself
+// (QuoteNameIfNeeded).
+void Report(RunStatus& status, std::string_view name, const Failure& failure);
 
 // The exit status of a run that got past option parsing: 0 when nothing
 // failed, else 1 after writing "NAME: write error: REASON" for a write
 // failure on standard output.
-int FinishRun(const RunStatus& status, std::string_view name);
+[[nodiscard]] int FinishRun(RunStatus status, std::string_view name);

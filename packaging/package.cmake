@@ -40,10 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # manual pages are made in the staging tree, so that `cmake --install`
 # keeps installing the plain layout.
 set(NINESUM_DEB_DATE "Tue, 15 Dec 2026 00:00:00 +0000")
-configure_file(${PROJECT_SOURCE_DIR}/install/deb_files.cmake.in
+configure_file(${PROJECT_SOURCE_DIR}/packaging/deb_files.cmake.in
                ${PROJECT_BINARY_DIR}/deb_files.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb_files.cmake)
-configure_file(${PROJECT_SOURCE_DIR}/install/deb_hardlinks.cmake.in
+configure_file(${PROJECT_SOURCE_DIR}/packaging/deb_hardlinks.cmake.in
                ${PROJECT_BINARY_DIR}/deb_hardlinks.cmake @ONLY)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/deb_hardlinks.cmake)
 

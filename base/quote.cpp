@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-#include "cmd/quote.h"
+#include "base/quote.h"
 
 #include <utf8proc.h>
 
-#include "digest/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-#include "digest/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-#include "cmd/startup.h"
+#include "base/startup.h"
 
 #include <fcntl.h>
 #include <signal.h>

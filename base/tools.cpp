@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-#include "cmd/tools.h"
+#include "base/tools.h"
 
 #include <unistd.h>
 
