@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// Start-up option parsing: -author, -install, help and the operands.
+// ninesum's command line: -author, -install, help and the operands. The
+// table is closed: any other flag is an error.
 #pragma once
 
 #include <span>
@@ -8,19 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "base/flags.h"
+
 struct Options {
   bool author = false;
   std::string install;
   std::vector<std::string> operands;
 };
 
-enum class ParseOutcome { kRun, kHelp, kError };
-
-struct ParseResult {
-  ParseOutcome outcome = ParseOutcome::kRun;
-  Options options;      // meaningful for kRun only
-  std::string message;  // kError: the error message, without line feed
-};
+using ParseResult = FlagParse<Options>;
 
 // Parses the arguments that follow the program name.
 ParseResult ParseOptions(std::span<const std::string_view> args);
