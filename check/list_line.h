@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// One line of a checksum list: reading it in any of the forms that ninesum,
+// coreutils, BSD tools and `openssl dgst` write, writing it back, the
+// algorithms it may have been made with, and a name as a result line shows
+// it. Pure functions over values; reading the list is the caller's work.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/tools.h"
+
+enum class LineForm {
+  kPlain,     // HEX␠␠PATH (ninesum, coreutils text mode)
+  kBinary,    // HEX␠*PATH (coreutils binary mode, openssl dgst -r)
+  kReversed,  // HEX␠PATH  (BSD md5 -r; coreutils' "bsd reversed")
+  kTagged,    // ALGO␠(PATH)␠=␠HEX (BSD tools, coreutils --tag)
+  kOpenssl,   // ALGO(PATH)=␠HEX (openssl dgst)
+};
+
+struct ListEntry {
+  LineForm form;
+  std::optional<Algorithm> tagged;  // the algorithm the line names (tagged and openssl forms)
+  std::string hex;                  // the digest, folded to lowercase: only [0-9a-f]
+  std::string path;                 // unescaped, never empty, no NUL
+  bool escaped = false;             // the line began with a backslash
+
+  bool operator==(const ListEntry&) const = default;
+};
+
+// Lines that coreutils passes over without counting them: empty (after a
+// final carriage return is dropped) or starting with '#'.
+bool IsCommentOrBlank(std::string_view line);
+
+// Parses one line of a checksum list. `line` has no line feed; one final
+// carriage return is dropped. nullopt: the line is improperly formatted.
+// Every line is judged on its own: a line with one blank after the digest is
+// kReversed, one whose blank is followed by a space or '*' is kPlain or
+// kBinary (coreutils instead lets the first such line fix the reading of
+// the whole list).
+std::optional<ListEntry> ParseListLine(std::string_view line);
+
+// Writes a parsed entry back in its own form with canonical spacing (tags
+// as coreutils writes them, openssl names as OpenSSL 3 does), so that
+// ParseListLine(FormatListLine(e)) == e. No line feed is added.
+std::string FormatListLine(const ListEntry& entry);
+
+// The algorithms a line may have been made with, in the order to try them.
+struct CandidateList {
+  std::array<Algorithm, 2> algorithms{};
+  std::size_t count = 0;
+
+  const Algorithm* begin() const { return algorithms.data(); }
+  const Algorithm* end() const { return algorithms.data() + count; }
+  bool empty() const { return count == 0; }
+};
+
+// The tag's algorithm; else `forced` when the digest has its length (none
+// when it has not: the line does not fit that tool); else every algorithm
+// of that length, SHA-2 before SHA-3.
+CandidateList Candidates(const ListEntry& entry, const Tool* forced);
+
+// A name as coreutils 9.1 starts a `NAME: OK` line with it: a name holding a
+// line feed is escaped (backslash, line feed and carriage return as \\, \n,
+// \r) and the line gets a leading backslash; any other name stands as it is.
+struct ResultName {
+  std::string text;
+  bool escaped = false;  // the caller writes a backslash before `text`
+};
+ResultName EscapeName(std::string_view path);

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/list_line.h"
+
+namespace {
+
+// A digest of `length` hex digits, lower or upper case.
+std::string Hex(std::size_t length, bool upper = false) {
+  std::string_view digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  std::string hex;
+  for (std::size_t i = 0; i < length; ++i) hex.push_back(digits[(i * 7 + 3) % 16]);
+  return hex;
+}
+
+const std::string H32 = Hex(32), H40 = Hex(40), H56 = Hex(56), H64 = Hex(64), H96 = Hex(96), H128 = Hex(128);
+
+ListEntry Untagged(LineForm form, const std::string& hex, std::string path, bool escaped = false) {
+  return {form, std::nullopt, hex, std::move(path), escaped};
+}
+
+ListEntry Tagged(LineForm form, Algorithm algorithm, const std::string& hex, std::string path,
+                 bool escaped = false) {
+  return {form, algorithm, hex, std::move(path), escaped};
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += "<LF>";
+    else if (c == '\r') out += "<CR>";
+    else if (c == '\t') out += "<TAB>";
+    else if (c == '\0') out += "<NUL>";
+    else out.push_back(c);
+  }
+  return out;
+}
+
+struct Accepted {
+  std::string line;
+  ListEntry entry;
+  std::string canonical;  // FormatListLine's text for the entry
+};
+
+TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
+  const LineForm kP = LineForm::kPlain, kB = LineForm::kBinary, kR = LineForm::kReversed,
+                 kT = LineForm::kTagged, kO = LineForm::kOpenssl;
+  const Accepted cases[] = {
+      // coreutils' own form: two spaces or a binary marker, blanks before the digest allowed
+      {H64 + "  foo", Untagged(kP, H64, "foo"), H64 + "  foo"},
+      {H64 + " *foo", Untagged(kB, H64, "foo"), H64 + " *foo"},
+      {H64 + "\t foo", Untagged(kP, H64, "foo"), H64 + "  foo"},
+      {H64 + "\t*foo", Untagged(kB, H64, "foo"), H64 + " *foo"},
+      {" \t" + H64 + "  foo", Untagged(kP, H64, "foo"), H64 + "  foo"},
+      {H64 + "   foo ", Untagged(kP, H64, " foo "), H64 + "   foo "},
+      {H64 + " **x", Untagged(kB, H64, "*x"), H64 + " **x"},
+      // one blank: BSD's reversed form, the name starting right after it
+      {H64 + " foo", Untagged(kR, H64, "foo"), H64 + " foo"},
+      {H64 + "\tfoo", Untagged(kR, H64, "foo"), H64 + " foo"},
+      {H64 + " \tfoo", Untagged(kR, H64, "\tfoo"), H64 + " \tfoo"},
+      // every digest length, upper case folded
+      {H32 + "  a", Untagged(kP, H32, "a"), H32 + "  a"},
+      {H40 + "  a", Untagged(kP, H40, "a"), H40 + "  a"},
+      {H56 + "  a", Untagged(kP, H56, "a"), H56 + "  a"},
+      {H96 + "  a", Untagged(kP, H96, "a"), H96 + "  a"},
+      {H128 + "  a", Untagged(kP, H128, "a"), H128 + "  a"},
+      {Hex(64, true) + "  foo", Untagged(kP, H64, "foo"), H64 + "  foo"},
+      // CRLF: one carriage return is the line end, a second belongs to the name
+      {H64 + "  foo\r", Untagged(kP, H64, "foo"), H64 + "  foo"},
+      {H64 + "  foo\r\r", Untagged(kP, H64, "foo\r"), H64 + "  foo\r\r"},
+      // backslashes are escapes only on a line that begins with one
+      {H64 + "  a\\b\\n", Untagged(kP, H64, "a\\b\\n"), H64 + "  a\\b\\n"},
+      {"\\" + H64 + "  a\\\\b\\nc\\rd", Untagged(kP, H64, "a\\b\nc\rd", true),
+       "\\" + H64 + "  a\\\\b\\nc\\rd"},
+      {" \\" + H64 + " *foo", Untagged(kB, H64, "foo", true), "\\" + H64 + " *foo"},
+      {"\\" + H64 + " x\\r", Untagged(kR, H64, "x\r", true), "\\" + H64 + " x\\r"},
+      // tagged: each tag, the last closing parenthesis ends the name, blanks around '='
+      {"MD5 (foo) = " + H32, Tagged(kT, Algorithm::kMd5, H32, "foo"), "MD5 (foo) = " + H32},
+      {"SHA1 (foo) = " + H40, Tagged(kT, Algorithm::kSha1, H40, "foo"), "SHA1 (foo) = " + H40},
+      {"SHA256 (foo) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "foo"), "SHA256 (foo) = " + H64},
+      {"SHA384 (foo) = " + H96, Tagged(kT, Algorithm::kSha384, H96, "foo"), "SHA384 (foo) = " + H96},
+      {"SHA512 (foo) = " + H128, Tagged(kT, Algorithm::kSha512, H128, "foo"), "SHA512 (foo) = " + H128},
+      {"SHA3-224 (f) = " + H56, Tagged(kT, Algorithm::kSha3_224, H56, "f"), "SHA3-224 (f) = " + H56},
+      {"SHA3-256 (f) = " + H64, Tagged(kT, Algorithm::kSha3_256, H64, "f"), "SHA3-256 (f) = " + H64},
+      {"SHA3-384 (f) = " + H96, Tagged(kT, Algorithm::kSha3_384, H96, "f"), "SHA3-384 (f) = " + H96},
+      {"SHA3-512 (f) = " + H128, Tagged(kT, Algorithm::kSha3_512, H128, "f"), "SHA3-512 (f) = " + H128},
+      {"SHA256 (p) = q) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "p) = q"), "SHA256 (p) = q) = " + H64},
+      {"SHA256 ((a)) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "(a)"), "SHA256 ((a)) = " + H64},
+      {"SHA256 ( a ) \t=\t" + H64, Tagged(kT, Algorithm::kSha256, H64, " a "), "SHA256 ( a ) = " + H64},
+      {"\t\\SHA256 (a\\nb) = " + Hex(64, true) + "\r", Tagged(kT, Algorithm::kSha256, H64, "a\nb", true),
+       "\\SHA256 (a\\nb) = " + H64},
+      {"SHA256 (a\\b) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "a\\b"), "SHA256 (a\\b) = " + H64},
+      // openssl dgst: no blank before '(', OpenSSL 3 and 1.1 names
+      {"SHA2-256(foo)= " + H64, Tagged(kO, Algorithm::kSha256, H64, "foo"), "SHA2-256(foo)= " + H64},
+      {"SHA256(foo)= " + H64, Tagged(kO, Algorithm::kSha256, H64, "foo"), "SHA2-256(foo)= " + H64},
+      {"SHA2-384(foo)= " + H96, Tagged(kO, Algorithm::kSha384, H96, "foo"), "SHA2-384(foo)= " + H96},
+      {"SHA512(foo)=" + H128, Tagged(kO, Algorithm::kSha512, H128, "foo"), "SHA2-512(foo)= " + H128},
+      {"SHA3-256(foo)= " + H64, Tagged(kO, Algorithm::kSha3_256, H64, "foo"), "SHA3-256(foo)= " + H64},
+      {"MD5(foo)= " + H32, Tagged(kO, Algorithm::kMd5, H32, "foo"), "MD5(foo)= " + H32},
+      {"SHA1(a b)= " + H40, Tagged(kO, Algorithm::kSha1, H40, "a b"), "SHA1(a b)= " + H40},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(Printable(c.line));
+    std::optional<ListEntry> entry = ParseListLine(c.line);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(*entry, c.entry);
+    EXPECT_EQ(Printable(FormatListLine(*entry)), Printable(c.canonical));
+    EXPECT_EQ(ParseListLine(c.canonical), c.entry);
+  }
+}
+
+TEST(ParseListLine, MalformedLines) {
+  std::string non_hex = H64;
+  non_hex[10] = 'g';
+  const std::string cases[] = {
+      "", " ", "\t", "\r", "#" + H64 + "  foo", "garbage", "\xff\xfe\x01",
+      // no name, or no blank after the digest
+      H64, H64 + " ", H64 + "  ", H64 + " *", H64 + "\r", H64 + "  \r",
+      // digest: a length no algorithm has, a non-hex digit, something before it
+      Hex(63) + "  foo", Hex(65) + "  foo", Hex(48) + "  foo", Hex(0) + "  foo", non_hex + "  foo",
+      "x" + H64 + "  foo", "\\ " + H64 + "  foo", "\\\\" + H64 + "  foo",
+      // escapes: only \\, \n and \r, never a final lone backslash
+      "\\" + H64 + "  a\\tb", "\\" + H64 + "  foo\\", "\\" + H64 + "  \\x",
+      // NUL anywhere
+      H64 + "  fo" + std::string(1, '\0') + "o", std::string(1, '\0') + H64 + "  foo",
+      // tag and length disagree; tags of algorithms not here; tags in the wrong case
+      "SHA256 (foo) = " + H32, "MD5 (foo) = " + H64, "SHA3-512 (foo) = " + H64, "SHA2-256(foo)= " + H128,
+      "SHA224 (foo) = " + H56, "SHA2-224(foo)= " + H56, "BLAKE2b (foo) = " + H128, "sha256 (foo) = " + H64,
+      // tagged layout
+      "SHA256  (foo) = " + H64, "SHA256\t(foo) = " + H64, "SHA256 foo) = " + H64, "SHA256 (foo = " + H64,
+      "SHA256 (foo) " + H64, "SHA256 (foo) == " + H64, "SHA256 (foo) = " + H64 + " ", "SHA256 () = " + H64,
+      "SHA256 (foo) = " + non_hex, "SHA256 (foo) = (" + H64 + ")", "\\SHA256 (f\\oo) = " + H64,
+      "\\SHA256 (fo\\) = " + H64, "SHA256", "SHA256 (",
+  };
+  for (const std::string& line : cases) {
+    EXPECT_EQ(ParseListLine(line), std::nullopt) << Printable(line);
+  }
+}
+
+TEST(IsCommentOrBlank, WhatCoreutilsSkipsUncounted) {
+  for (std::string_view line : {"", "\r", "#", "# a comment", "#0123  foo"}) {
+    EXPECT_TRUE(IsCommentOrBlank(line)) << Printable(line);
+  }
+  for (std::string_view line : {" ", "\t", "\r\r", " #", "\\#"}) {
+    EXPECT_FALSE(IsCommentOrBlank(line)) << Printable(line);
+  }
+}
+
+TEST(Candidates, TagThenForcedToolThenLength) {
+  using A = Algorithm;
+  struct Case {
+    ListEntry entry;
+    const char* forced;
+    std::vector<Algorithm> expected;
+  } cases[] = {
+      {Tagged(LineForm::kTagged, A::kMd5, H32, "f"), "sha256sum", {A::kMd5}},
+      {Tagged(LineForm::kOpenssl, A::kSha3_256, H64, "f"), nullptr, {A::kSha3_256}},
+      {Untagged(LineForm::kPlain, H64, "f"), "sha3sum256", {A::kSha3_256}},
+      {Untagged(LineForm::kPlain, H64, "f"), "md5sum", {}},
+      {Untagged(LineForm::kPlain, H128, "f"), "sha384sum", {}},
+      {Untagged(LineForm::kPlain, H32, "f"), nullptr, {A::kMd5}},
+      {Untagged(LineForm::kPlain, H40, "f"), nullptr, {A::kSha1}},
+      {Untagged(LineForm::kPlain, H56, "f"), nullptr, {A::kSha3_224}},
+      {Untagged(LineForm::kPlain, H64, "f"), nullptr, {A::kSha256, A::kSha3_256}},
+      {Untagged(LineForm::kPlain, H96, "f"), nullptr, {A::kSha384, A::kSha3_384}},
+      {Untagged(LineForm::kPlain, H128, "f"), nullptr, {A::kSha512, A::kSha3_512}},
+  };
+  for (const Case& c : cases) {
+    const Tool* forced = c.forced ? FindTool(c.forced) : nullptr;
+    CandidateList list = Candidates(c.entry, forced);
+    EXPECT_EQ(std::vector<Algorithm>(list.begin(), list.end()), c.expected)
+        << FormatListLine(c.entry) << " forced " << (c.forced ? c.forced : "-");
+  }
+}
+
+TEST(EscapeName, OnlyANameWithALineFeedIsEscaped) {
+  struct Case {
+    const char* path;
+    const char* text;
+    bool escaped;
+  } cases[] = {
+      {"foo", "foo", false},
+      {"a\\b", "a\\b", false},
+      {"c\rr", "c\rr", false},
+      {"n\nl", "n\\nl", true},
+      {"b\\a\nc\rd", "b\\\\a\\nc\\rd", true},
+      {"\n", "\\n", true},
+  };
+  for (const Case& c : cases) {
+    ResultName name = EscapeName(c.path);
+    EXPECT_EQ(Printable(name.text), Printable(c.text)) << Printable(c.path);
+    EXPECT_EQ(name.escaped, c.escaped) << Printable(c.path);
+  }
+}
+
+}  // namespace
