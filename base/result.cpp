@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-Failure ErrnoFailure(int err, std::string_view subject) { return {std::strerror(err), std::string(subject)}; }
+Failure ErrnoFailure(int err, std::string_view subject) { return {std::strerror(err), std::string(subject), err}; }
 
 Failure About(Failure failure, std::string_view subject) {
   failure.subject = subject;

@@ -10,10 +10,12 @@
 #include <variant>
 
 // Why an operation failed: the reason in words (strerror's, or a
-// library's), and the path or phrase it concerns, empty when none.
+// library's), the path or phrase it concerns (empty when none), and the
+// errno it came from, if any, for a caller that treats one apart.
 struct Failure {
   std::string reason;
   std::string subject;
+  int err = 0;
 };
 
 // The Failure for a system call's errno, about `subject`.

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -402,3 +404,65 @@ const char kAuthorBlock[] =
     "腾讯扣扣：1024000009\n"
     "电子邮箱：makers@ninesum.example.org\n"
     "----------------------------------------\n";
+
+namespace {
+const std::vector<std::string> kWitnessDirs = {"/usr/local/bin", "/usr/bin", "/bin"};
+}  // namespace
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+// Why the program at `path` cannot witness for the ninesum under test, or
+// empty when it can. The same inode catches hard links to the executable
+// under test; equal contents catch copies; and since no other checksum
+// program accepts -author, one that does is a ninesum of some other build.
+std::string WhyNotAWitness(const std::string& path) {
+  struct stat candidate {}, ninesum {};
+  if (stat(path.c_str(), &candidate) != 0) return "cannot stat it";
+  if (stat(NinesumPath().c_str(), &ninesum) != 0) return "cannot stat the ninesum under test";
+  if (candidate.st_dev == ninesum.st_dev && candidate.st_ino == ninesum.st_ino) {
+    return "it is the ninesum under test (same file)";
+  }
+  struct stat check {};
+  if (stat(CheckPath().c_str(), &check) == 0 && candidate.st_dev == check.st_dev &&
+      candidate.st_ino == check.st_ino) {
+    return "it is the ninesum-check under test (same file)";
+  }
+  if (candidate.st_size == ninesum.st_size && ReadFile(path) == ReadFile(NinesumPath())) {
+    return "it is a copy of the ninesum under test";
+  }
+  Command command;
+  command.exe = path;
+  command.argv = {path, "-author"};
+  if (Execute(command).exit_code == 0) return "it accepts -author, so it is a ninesum";
+  return {};
+}
+
+// The first usable witness named `name` in `dirs`, by its real path. Each
+// one refused is reported, so that a missing witness explains itself.
+std::optional<std::string> FindWitness(const std::string& name, const std::vector<std::string>& dirs) {
+  for (const std::string& dir : dirs.empty() ? kWitnessDirs : dirs) {
+    std::string path = dir + "/" + name;
+    if (access(path.c_str(), X_OK) != 0) continue;
+    std::string real = RealPath(path);
+    std::string refusal = WhyNotAWitness(real);
+    if (refusal.empty()) return real;
+    std::cout << "[ refused  ] " << path << " (" << real << ") as a witness: " << refusal << "\n";
+  }
+  return std::nullopt;
+}
+
+
+std::string CheckPath() { return NINESUM_CHECK_EXE; }
+
+Outcome RunCheck(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
+  Command command;
+  command.exe = CheckPath();
+  args.insert(args.begin(), command.exe);
+  command.argv = args;
+  command.cwd = std::move(cwd);
+  command.in_data = std::move(stdin_data);
+  return Execute(command);
+}

@@ -133,3 +133,21 @@ std::string ExpectedHelp(const std::string& program);
 
 // The maker block that -author writes, as this build's settings fill it in.
 extern const char kAuthorBlock[];
+
+// The real path of `path`, symbolic links resolved; `path` itself when it
+// cannot be resolved.
+std::string RealPath(const std::string& path);
+
+// Why the program at `path` cannot witness for the ninesum under test, or
+// empty when it can: a witness must not be ninesum itself under another
+// name, a copy of it, or another build of it.
+std::string WhyNotAWitness(const std::string& path);
+
+// The first usable witness named `name` in `dirs` (by default
+// /usr/local/bin, /usr/bin and /bin), by its real path. Each one refused is
+// reported, so that a missing witness explains itself.
+std::optional<std::string> FindWitness(const std::string& name, const std::vector<std::string>& dirs = {});
+
+// The verifier under test, and a shorthand to run it with `args`.
+std::string CheckPath();
+Outcome RunCheck(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/list_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/output.h"
+
+namespace {
+
+// Room for the longest line and its line feed, and a full read besides.
+constexpr std::size_t kBufferSize = 2 * kMaxListLine;
+
+}  // namespace
+
+ListReader::ListReader(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+
+Status ListReader::Fill() {
+  if (begin_ > 0) {
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  for (;;) {
+    const ssize_t n = read(fd_, buffer_.get() + end_, kBufferSize - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return Ok();
+    }
+    if (n == 0) {
+      eof_ = true;
+      return Ok();
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno);
+    // A list on a pipe that a parent left non-blocking: wait for more.
+    if (int err = WaitReady(fd_, POLLIN); err != 0) return ErrnoFailure(err);
+  }
+}
+
+Result<bool> ListReader::Next(ListLine& line) {
+  line.text.clear();
+  line.overlong = false;
+  std::size_t scanned = begin_;
+  for (;;) {
+    const void* lf = std::memchr(buffer_.get() + scanned, '\n', end_ - scanned);
+    if (lf != nullptr) {
+      const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get());
+      if (!line.overlong) line.text.assign(buffer_.get() + begin_, at - begin_);
+      begin_ = at + 1;
+      return true;
+    }
+    if (eof_) {
+      if (begin_ == end_ && !line.overlong) return false;
+      // A last line without its line feed is still a line.
+      if (!line.overlong) line.text.assign(buffer_.get() + begin_, end_ - begin_);
+      begin_ = end_;
+      return true;
+    }
+    if (end_ - begin_ > kMaxListLine) {
+      // Too long to be a list line: drop what is held and go on looking
+      // for its end, so that memory stays what it is.
+      line.overlong = true;
+      begin_ = end_;
+    }
+    scanned = end_ - begin_;
+    if (Status filled = Fill(); !filled) return filled.failure();
+    scanned += begin_;
+  }
+}

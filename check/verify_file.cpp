@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/verify_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "base/output.h"
+#include "digest/digest.h"
+
+namespace {
+
+// Closes the descriptor on every way out.
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : fd_(fd) {}
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+  ~FileCloser() { close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Opens without blocking: a FIFO with no writer would otherwise hold the
+// open for ever. Only a regular file or a block device is read.
+Result<int> OpenListed(const std::string& path) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrnoFailure(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return ErrnoFailure(err, path);
+  }
+  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
+    close(fd);
+    if (S_ISDIR(st.st_mode)) return ErrnoFailure(EISDIR, path);
+    return Failure{"Not a regular file", path};
+  }
+  // Back to blocking reads, which a regular file gives anyway.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return fd;
+}
+
+std::uint64_t SizeOf(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+// Feeds the whole of `fd` into every state.
+Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, FileProgress& progress) {
+  for (;;) {
+    const ssize_t n = read(fd, block.data(), block.size());
+    if (n > 0) {
+      for (DigestState& state : states) AddBytes(*state, block.first(static_cast<std::size_t>(n)));
+      progress.done.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
+    } else if (n == 0) {
+      return Ok();
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (int err = WaitReady(fd, POLLIN); err != 0) return ErrnoFailure(err);
+    } else if (errno != EINTR) {
+      return ErrnoFailure(errno);
+    }
+  }
+}
+
+}  // namespace
+
+Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
+                           std::span<char> block, FileProgress& progress) {
+  Result<int> fd = OpenListed(path);
+  if (!fd) {
+    if (fd.failure().err == ENOENT) return Verdict::kMissing;
+    return fd.failure();
+  }
+  FileCloser closer(*fd);
+  progress.size.store(SizeOf(*fd), std::memory_order_relaxed);
+
+  std::vector<DigestState> states;
+  for (Algorithm algorithm : algorithms) {
+    Result<DigestState> state = NewDigest(algorithm);
+    if (!state) return About(state.failure(), path);
+    states.push_back(std::move(*state));
+  }
+  if (Status read = DigestAll(*fd, states, block, progress); !read) return About(read.failure(), path);
+  for (DigestState& state : states) {
+    Result<std::string> computed = FinishHex(*state);
+    if (!computed) return About(computed.failure(), path);
+    if (*computed == hex) return Verdict::kOk;
+  }
+  return Verdict::kFailed;
+}

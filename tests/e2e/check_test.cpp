@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// ninesum-check end to end: lists written by ninesum, coreutils and openssl
+// verify; tampered, missing and malformed lines get coreutils' verdicts,
+// counts and exit status; bad input gets a clear result in bounded memory.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+// Files with names that need care: a space, a backslash, a leading star.
+const std::vector<std::pair<std::string, std::string>> kFiles = {
+    {"a", "alpha\n"},
+    {"space name", "two words"},
+    {"back\\slash", std::string(70000, 'x')},
+    {"*star", ""},
+};
+
+// The OK lines for `names`, none of which holds a line feed: coreutils
+// escapes a result name only then, so each shows as it is.
+std::string OkLines(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out.append(name).append(": OK\n");
+  return out;
+}
+
+class CheckFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [name, bytes] : kFiles) WriteFile(dir_ / name, bytes);
+  }
+
+  // Runs `command` in a shell inside the directory and returns what it
+  // printed: the list a producer writes.
+  std::string Produce(const std::string& command) {
+    Command shell;
+    shell.exe = "/bin/sh";
+    shell.argv = {"sh", "-c", command};
+    shell.cwd = dir_.path();
+    Outcome made = Execute(shell);
+    EXPECT_EQ(made.exit_code, 0) << command << ": " << made.err;
+    return made.out;
+  }
+
+  Outcome Verify(const std::string& list, std::vector<std::string> args = {}) {
+    WriteFile(lists_ / "list", list);
+    args.push_back(lists_ / "list");
+    return RunCheck(args, dir_.path());
+  }
+
+  TempDir dir_;
+  TempDir lists_;
+};
+
+// Every producer's list verifies, and one flipped byte is found.
+TEST_F(CheckFiles, ListsOfEveryProducerVerify) {
+  const std::string ninesum = NinesumPath();
+  std::vector<std::string> producers;
+  for (const std::string& tool : AllTools()) producers.push_back("'" + ninesum + "' " + tool + " '*'");
+  for (const char* tool : {"md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum"}) {
+    std::optional<std::string> witness = FindWitness(tool);
+    if (!witness) continue;
+    producers.push_back("'" + *witness + "' *");
+    producers.push_back("'" + *witness + "' --tag *");
+    producers.push_back("'" + *witness + "' -b *");
+  }
+  if (FindProgram("openssl")) {
+    for (const char* algorithm : {"-md5", "-sha1", "-sha256", "-sha384", "-sha512", "-sha3-224", "-sha3-256",
+                                  "-sha3-384", "-sha3-512"}) {
+      producers.push_back(std::string("openssl dgst ") + algorithm + " *");
+    }
+  }
+  const std::vector<std::string> sorted = {"*star", "a", "back\\slash", "space name"};
+  for (const std::string& producer : producers) {
+    SCOPED_TRACE(producer);
+    const std::string list = Produce(producer);
+    Outcome ok = Verify(list);
+    EXPECT_EQ(ok.out, OkLines(sorted));
+    EXPECT_EQ(ok.err, "");
+    EXPECT_EQ(ok.exit_code, 0);
+
+    WriteFile(dir_ / "a", "alphA\n");
+    Outcome tampered = Verify(list);
+    EXPECT_NE(tampered.out.find("a: FAILED\n"), std::string::npos) << tampered.out;
+    EXPECT_EQ(tampered.err, "ninesum-check: WARNING: 1 computed checksum did NOT match\n");
+    EXPECT_EQ(tampered.exit_code, 1);
+    WriteFile(dir_ / "a", "alpha\n");
+  }
+}
+
+// One list may mix every form and algorithm; each line is judged alone.
+TEST_F(CheckFiles, MixedFormsInOneList) {
+  const std::string md5 = DigestOf("md5sum", "alpha\n");
+  const std::string sha256 = DigestOf("sha256sum", "alpha\n");
+  const std::string sha3_512 = DigestOf("sha3sum512", "two words");
+  const std::string sha3_256 = DigestOf("sha3sum256", "");
+  std::string upper = DigestOf("sha1sum", "alpha\n");
+  for (char& c : upper) c = static_cast<char>(toupper(c));
+  const std::string list = md5 + "  a\n" +                                    // plain
+                           sha256 + " *a\r\n" +                               // binary marker, CRLF
+                           sha3_512 + "  space name\n" +                      // SHA-3 by its length
+                           upper + "  a\n" +                                  // upper-case hex
+                           "SHA3-256 (*star) = " + sha3_256 + "\n" +          // tagged
+                           "SHA2-256(a)= " + sha256 + "\n" +                  // openssl
+                           "MD5 (a) = " + md5 + "\n" +                        // BSD
+                           "\\" + DigestOf("md5sum", std::string(70000, 'x')) + "  back\\\\slash\n";  // escaped
+  Outcome outcome = Verify(list);
+  EXPECT_EQ(outcome.out, "a: OK\na: OK\nspace name: OK\na: OK\n*star: OK\na: OK\na: OK\nback\\slash: OK\n");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.exit_code, 0);
+}
+
+// The options, each against the same list of one good, one tampered, one
+// missing and one malformed line.
+TEST_F(CheckFiles, Options) {
+  const std::string good = DigestOf("sha256sum", "alpha\n") + "  a\n";
+  const std::string bad = DigestOf("sha256sum", "beta\n") + "  space name\n";
+  const std::string missing = DigestOf("sha256sum", "x") + "  gone\n";
+  const std::string malformed = "not a checksum line\n";
+  const std::string missing_said = "ninesum-check: gone: No such file or directory\n";
+  const std::string counts =
+      "ninesum-check: WARNING: 1 line is improperly formatted\n"
+      "ninesum-check: WARNING: 1 listed file could not be read\n"
+      "ninesum-check: WARNING: 1 computed checksum did NOT match\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string list, out, err;
+    int status;
+  };
+  const std::string all = good + bad + missing + malformed;
+  const std::vector<Case> cases = {
+      {{}, all, "a: OK\nspace name: FAILED\ngone: FAILED open or read\n", missing_said + counts, 1},
+      {{"--quiet"}, all, "space name: FAILED\ngone: FAILED open or read\n", missing_said + counts, 1},
+      {{"-status"}, all, "", missing_said, 1},
+      {{"--warn"}, all, "a: OK\nspace name: FAILED\ngone: FAILED open or read\n",
+       missing_said + "ninesum-check: LIST: 4: improperly formatted checksum line\n" + counts, 1},
+      {{}, good + malformed, "a: OK\n", "ninesum-check: WARNING: 1 line is improperly formatted\n", 0},
+      {{"--strict"}, good + malformed, "a: OK\n", "ninesum-check: WARNING: 1 line is improperly formatted\n", 1},
+      {{"--ignore-missing"}, good + missing, "a: OK\n", "", 0},
+      {{"--ignore-missing"}, missing, "", "ninesum-check: LIST: no file was verified\n", 1},
+      {{}, malformed, "", "ninesum-check: LIST: no properly formatted checksum lines found\n", 1},
+      // The tool decides what a line without a tag is; a length that does
+      // not fit it makes the line malformed.
+      {{"--tool", "sha3sum256"}, good, "a: FAILED\n", "ninesum-check: WARNING: 1 computed checksum did NOT match\n",
+       1},
+      {{"--tool=md5sum"}, good, "", "ninesum-check: LIST: no properly formatted checksum lines found\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.args) + c.list);
+    Outcome outcome = Verify(c.list, c.args);
+    std::string err = c.err;
+    for (std::size_t at; (at = err.find("LIST")) != std::string::npos;) err.replace(at, 4, lists_ / "list");
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, err);
+    EXPECT_EQ(outcome.exit_code, c.status);
+  }
+}
+
+TEST(CheckCommandLine, UsageErrorsVersionAndStandardInput) {
+  Outcome unknown = RunCheck({"--bogus"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')), "flag provided but not defined: -bogus");
+  Outcome bad_tool = RunCheck({"--tool", "sha3sum"});
+  EXPECT_EQ(bad_tool.exit_code, 2);
+  EXPECT_EQ(bad_tool.err.substr(0, bad_tool.err.find('\n')), "invalid value \"sha3sum\" for -tool: not a tool name");
+  EXPECT_EQ(RunCheck({"-h"}).exit_code, 0);
+  Outcome version = RunCheck({"--version"});
+  EXPECT_EQ(version.out, std::string("ninesum-check (ninesum) ") + NINESUM_VERSION + "\n");
+
+  // No list, and "-", read standard input; a list that is missing is said
+  // and the next one still verified.
+  TempDir dir;
+  WriteFile(dir / "a", "alpha\n");
+  const std::string list = DigestOf("md5sum", "alpha\n") + "  a\n";
+  EXPECT_EQ(RunCheck({}, dir.path(), list).out, "a: OK\n");
+  Outcome two = RunCheck({"nowhere", "-"}, dir.path(), list);
+  EXPECT_EQ(two.out, "a: OK\n");
+  EXPECT_EQ(two.err, "ninesum-check: nowhere: No such file or directory\n");
+  EXPECT_EQ(two.exit_code, 1);
+  // A list name is never a pattern.
+  EXPECT_EQ(RunCheck({"*"}, dir.path()).err, "ninesum-check: *: No such file or directory\n");
+}
+
+// What is not a regular file is refused before it is read: a FIFO with no
+// writer never holds the run.
+TEST(CheckBadInput, ListedFilesThatCannotBeRead) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "dir").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  WriteFile(dir / "secret", "s");
+  ASSERT_EQ(chmod((dir / "secret").c_str(), 0), 0);
+  const std::string hex = DigestOf("md5sum", "s");
+  struct Case {
+    std::string name, reason;
+  };
+  const std::vector<Case> cases = {
+      {"dir", "Is a directory"},
+      {"fifo", "Not a regular file"},
+      {"/dev/null", "Not a regular file"},
+      {"secret", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Command command;
+    command.exe = CheckPath();
+    command.cwd = dir.path();
+    command.in_data = hex + "  " + c.name + "\n";
+    command.timeout_seconds = 10;
+    if (c.name == "secret") {
+      command.run_as = UnprivilegedUser();
+      if (!command.run_as && geteuid() == 0) continue;
+    }
+    Outcome outcome = Execute(command);
+    EXPECT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.out, c.name + ": FAILED open or read\n");
+    EXPECT_EQ(outcome.err, "ninesum-check: " + c.name + ": " + c.reason +
+                               "\nninesum-check: WARNING: 1 listed file could not be read\n");
+    EXPECT_EQ(outcome.exit_code, 1);
+  }
+}
+
+// Garbage, NUL bytes and lines far too long are malformed lines, read in
+// memory that does not grow with them.
+TEST(CheckBadInput, GarbageListsInBoundedMemory) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha\n");
+  const std::string good = DigestOf("md5sum", "alpha\n") + "  a\n";
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 131) & 0xff);
+  std::string many_lines;
+  for (int i = 0; i < 2'000'000; ++i) many_lines += "x\n";
+  struct Case {
+    std::string name, list, out;
+    std::size_t malformed;
+  };
+  const std::vector<Case> cases = {
+      {"binary garbage with NUL bytes", garbage + "\n" + good, "a: OK\n", 0},
+      {"a NUL byte inside a good line", good.substr(0, 10) + '\0' + good.substr(10) + good, "a: OK\n", 1},
+      {"a 128 MiB line", std::string(128u << 20, 'f') + "\n" + good, "a: OK\n", 1},
+      {"two million short lines", many_lines + good, "a: OK\n", 2'000'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Command command;
+    command.exe = CheckPath();
+    command.cwd = dir.path();
+    command.in_data = c.list;
+    if (!kAddressSanitizer) command.limits = {{RLIMIT_AS, 64ull << 20}};
+    Outcome outcome = Execute(command);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+    if (c.malformed > 0) {
+      const std::string word = c.malformed == 1 ? " line is" : " lines are";
+      EXPECT_NE(outcome.err.find("WARNING: " + std::to_string(c.malformed) + word), std::string::npos)
+          << outcome.err;
+    }
+  }
+  // A last line as long, with no line feed at all.
+  Command endless;
+  endless.exe = CheckPath();
+  endless.in_data = std::string(128u << 20, 'f');
+  if (!kAddressSanitizer) endless.limits = {{RLIMIT_AS, 64ull << 20}};
+  Outcome outcome = Execute(endless);
+  EXPECT_EQ(outcome.err, "ninesum-check: standard input: no properly formatted checksum lines found\n");
+  EXPECT_EQ(outcome.exit_code, 1);
+}
+
+// Files of very different sizes verified at once still print in list
+// order, and the same lines come out on one core and with one spare
+// descriptor, where the files are read one at a time.
+TEST(CheckParallel, ListOrderWhateverTheWorkersDo) {
+  TempDir dir;
+  std::string list, expected;
+  for (int i = 0; i < 48; ++i) {
+    const std::string name = std::string("f").append(std::to_string(i));
+    const std::size_t size = i % 3 == 0 ? (4u << 20) + static_cast<unsigned>(i) : static_cast<unsigned>(i);
+    const std::string bytes(size, 'q');
+    WriteFile(dir / name, bytes);
+    const bool tampered = i % 7 == 3;
+    list.append(DigestOf(i % 2 == 0 ? "sha256sum" : "sha3sum256", tampered ? "other" : bytes));
+    list.append("  ").append(name).append("\n");
+    expected.append(name).append(tampered ? ": FAILED\n" : ": OK\n");
+  }
+  WriteFile(dir / "list", list);
+  const std::string counts = "ninesum-check: WARNING: 7 computed checksums did NOT match\n";
+
+  Outcome parallel = RunCheck({"list"}, dir.path());
+  EXPECT_EQ(parallel.out, expected);
+  EXPECT_EQ(parallel.err, counts);
+  EXPECT_EQ(parallel.exit_code, 1);
+
+  if (std::optional<std::string> taskset = FindProgram("taskset")) {
+    Command one_core;
+    one_core.exe = *taskset;
+    one_core.argv = {"taskset", "-c", "0", CheckPath(), "list"};
+    one_core.cwd = dir.path();
+    Outcome outcome = Execute(one_core);
+    EXPECT_EQ(outcome.out, expected);
+    EXPECT_EQ(outcome.err, counts);
+  }
+  // Descriptors 0, 1 and 2, and one spare: the list comes on standard input.
+  Command one_spare;
+  one_spare.exe = CheckPath();
+  one_spare.cwd = dir.path();
+  one_spare.in_data = list;
+  one_spare.limits = {{RLIMIT_NOFILE, 4}};
+  Outcome outcome = Execute(one_spare);
+  EXPECT_EQ(outcome.out, expected);
+  EXPECT_EQ(outcome.err, counts);
+}
+
+// With no spare descriptor at all, one diagnostic and status 1, never a
+// signal; on a FIPS host MD5 still verifies.
+TEST(CheckDigestLibrary, NoSpareDescriptorAndFips) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha\n");
+  const std::string list = DigestOf("md5sum", "alpha\n") + "  a\n";
+  Command none;
+  none.exe = CheckPath();
+  none.cwd = dir.path();
+  none.in_data = list;
+  none.limits = {{RLIMIT_NOFILE, 3}};
+  if (!kAddressSanitizer) {
+    Outcome outcome = Execute(none);
+    EXPECT_EQ(outcome.signal, 0);
+    EXPECT_EQ(outcome.err, "ninesum-check: digest library: Too many open files\n");
+    EXPECT_EQ(outcome.exit_code, 1);
+  }
+  Command fips;
+  fips.exe = CheckPath();
+  fips.cwd = dir.path();
+  fips.in_data = list;
+  fips.env = {"LIBGCRYPT_FORCE_FIPS_MODE=1"};
+  Outcome outcome = Execute(fips);
+  EXPECT_EQ(outcome.out, "a: OK\n");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+}
+
+}  // namespace
