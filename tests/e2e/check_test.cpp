@@ -344,4 +344,77 @@ TEST(CheckDigestLibrary, NoSpareDescriptorAndFips) {
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
 }
 
+// Against coreutils' own -c, for the five tools it has: the same lists,
+// with tampered, missing, unreadable and malformed lines, give the same
+// result lines, the same counts and the same exit status.
+class CheckDifferential : public ::testing::TestWithParam<std::string> {};
+
+// Only the WARNING lines of standard error, with the program's name cut:
+// the diagnostics that name a file quote it each in their own way.
+std::string Warnings(const std::string& err) {
+  std::string warnings;
+  for (std::size_t at = 0; at < err.size();) {
+    std::size_t end = err.find('\n', at);
+    if (end == std::string::npos) end = err.size();
+    const std::string line = err.substr(at, end - at);
+    if (std::size_t w = line.find("WARNING: "); w != std::string::npos) warnings += line.substr(w) + "\n";
+    at = end + 1;
+  }
+  return warnings;
+}
+
+TEST_P(CheckDifferential, SameVerdictsCountsAndStatusAsCoreutils) {
+  const std::string tool = GetParam();
+  std::optional<std::string> witness = FindWitness(tool);
+  if (!witness) GTEST_SKIP() << "no usable " << tool << " to compare with";
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "dir").c_str(), 0755), 0);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a", "alpha\n"}, {"b b", "beta"}, {"back\\slash", "\\"}, {"line\nfeed", "lf"}, {"big", std::string(300000, 'z')}};
+  for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
+  auto line = [&](const std::string& bytes, const std::string& name) {
+    std::string escaped;
+    for (char c : name) escaped += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+    const bool needs = escaped != name;
+    return (needs ? "\\" : "") + DigestOf(tool, bytes) + "  " + escaped + "\n";
+  };
+  std::string upper = DigestOf(tool, "beta");
+  for (char& c : upper) c = static_cast<char>(toupper(c));
+  const std::vector<std::string> lists = {
+      line("alpha\n", "a") + line("beta", "b b") + line("\\", "back\\slash") + line("lf", "line\nfeed") +
+          line(std::string(300000, 'z'), "big"),
+      line("alpha\n", "a") + line("tampered", "b b") + line("x", "gone") + line("x", "dir") + "garbage\n" +
+          DigestOf(tool, "alpha\n").substr(2) + "  a\n" + upper + " *b b\r\n" + "# comment\n\n",
+      line("x", "gone") + line("alpha\n", "a"),
+      line("x", "gone"),
+      "nothing here\n",
+  };
+  const std::vector<std::vector<std::string>> option_sets = {
+      {}, {"--quiet"}, {"--strict"}, {"--ignore-missing"}, {"--status"}};
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    WriteFile(dir / "LIST", lists[i]);
+    for (const std::vector<std::string>& options : option_sets) {
+      SCOPED_TRACE("list " + std::to_string(i) + " " + Describe(options));
+      Command theirs;
+      theirs.exe = *witness;
+      theirs.argv = {tool, "-c"};
+      theirs.argv->insert(theirs.argv->end(), options.begin(), options.end());
+      theirs.argv->push_back("LIST");
+      theirs.cwd = dir.path();
+      std::vector<std::string> args = options;
+      args.push_back("LIST");
+      const Outcome expected = Execute(theirs);
+      const Outcome outcome = RunCheck(args, dir.path());
+      EXPECT_EQ(outcome.out, expected.out);
+      EXPECT_EQ(Warnings(outcome.err), Warnings(expected.err));
+      EXPECT_EQ(outcome.err.find("no properly formatted") != std::string::npos,
+                expected.err.find("no properly formatted") != std::string::npos);
+      EXPECT_EQ(outcome.exit_code, expected.exit_code) << outcome.err << "---\n" << expected.err;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classic, CheckDifferential,
+                         ::testing::Values("md5sum", "sha1sum", "sha256sum", "sha384sum", "sha512sum"));
+
 }  // namespace

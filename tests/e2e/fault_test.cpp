@@ -64,6 +64,14 @@ Command Faulted(const std::string& faults, std::vector<std::string> args, std::s
   return command;
 }
 
+// The verifier under `faults`, with `args`.
+Command FaultedCheck(const std::string& faults, std::vector<std::string> args, std::string cwd = "") {
+  Command command = Faulted(faults, std::move(args), std::move(cwd));
+  command.exe = NINESUM_SHIM_CHECK_TARGET;
+  command.argv->front() = command.exe;
+  return command;
+}
+
 // Reproducible bytes that neither begin nor end with white space, so that
 // the standard-input digest covers all of them.
 std::string Bytes(std::size_t size, unsigned seed) {
@@ -122,6 +130,21 @@ TEST_P(TransparentFaults, FileDigestsUnchanged) {
   EXPECT_EQ(r.out, FileLine("sha3sum256", big, "big.bin") + FileLine("sha3sum256", small, "small.txt"));
 }
 
+// The verifier reads its list on standard input and its files in large
+// blocks: the same faults leave its verdicts as they are.
+TEST_P(TransparentFaults, CheckVerdictsUnchanged) {
+  TempDir dir;
+  const std::string big = Bytes(3 * 256 * 1024 + 5, 2), small = "abc\n";
+  WriteFile(dir / "big.bin", big);
+  WriteFile(dir / "small.txt", small);
+  Command command = FaultedCheck(GetParam().faults, {}, dir.path());
+  command.in_data = DigestOf("sha3sum256", big) + "  big.bin\n" + DigestOf("md5sum", small) + "  small.txt\n";
+  Outcome r = Execute(command);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "big.bin: OK\nsmall.txt: OK\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTransparentFaults),
                          [](const auto& test) {
                            std::string name = test.param.name;
@@ -170,6 +193,25 @@ TEST(ReadError, MidFileGivesNoLineButOthersStillDigested) {
     Outcome r = Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path()));
     EXPECT_EQ(r.out, FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"));
     EXPECT_EQ(r.err, "sha1sum: b: Input/output error\n");
+    EXPECT_EQ(r.exit_code, 1);
+  }
+}
+
+// The verifier: a file that fails partway is one that could not be read,
+// never a mismatch, and the others are still verified.
+TEST(ReadError, CheckSaysFailedOpenOrRead) {
+  TempDir dir;
+  const std::string a = Bytes(100, 3), b = Bytes(600000, 4);
+  WriteFile(dir / "a", a);
+  WriteFile(dir / "b", b);
+  const std::string list = DigestOf("sha1sum", b) + "  b\n" + DigestOf("sha1sum", a) + "  a\n";
+  for (const char* faults : {"read:path=b:after=262144:errno=EIO", "read:path=b:after=0:errno=EIO"}) {
+    SCOPED_TRACE(faults);
+    Command command = FaultedCheck(faults, {}, dir.path());
+    command.in_data = list;
+    Outcome r = Execute(command);
+    EXPECT_EQ(r.out, "b: FAILED open or read\na: OK\n");
+    EXPECT_EQ(r.err, "ninesum-check: b: Input/output error\nninesum-check: WARNING: 1 listed file could not be read\n");
     EXPECT_EQ(r.exit_code, 1);
   }
 }

@@ -126,4 +126,27 @@ TEST(NonBlockingOutput, EveryInstallLineArrivesWhole) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
+
+// The verifier's result lines and warnings: whole, and in list order,
+// through pipes that a parent left non-blocking and full.
+TEST(NonBlockingOutput, EveryCheckLineArrivesWhole) {
+  TempDir dir;
+  std::string list, expected;
+  for (int i = 0; i < 400; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "f%04d", i);
+    WriteFile(dir / name, name);
+    list.append(DigestOf("sha256sum", i % 50 == 0 ? "tampered" : name)).append("  ").append(name).append("\n");
+    expected.append(name).append(i % 50 == 0 ? ": FAILED\n" : ": OK\n");
+  }
+  Command command = OnFullPipes({}, dir.path());
+  command.exe = CheckPath();
+  command.argv = {CheckPath()};
+  command.in_data = list;
+  Outcome r = Execute(command);
+  EXPECT_EQ(r.err, "ninesum-check: WARNING: 8 computed checksums did NOT match\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(Lines(r.out), Lines(expected));
+}
+
 }  // namespace
