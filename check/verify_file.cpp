@@ -65,6 +65,7 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
     if (n > 0) {
       for (DigestState& state : states) AddBytes(*state, block.first(static_cast<std::size_t>(n)));
       progress.done.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
+      if (progress.after_block) progress.after_block();
     } else if (n == 0) {
       return Ok();
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

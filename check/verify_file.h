@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ enum class Verdict { kOk, kFailed, kMissing };
 struct FileProgress {
   std::atomic<std::uint64_t> done{0};
   std::atomic<std::uint64_t> size{0};
+  // Called after each block by a caller that reads on the thread that
+  // draws the progress line; empty for the workers.
+  std::function<void()> after_block;
 };
 
 // Reads the file at `path`, taken as written relative to the working

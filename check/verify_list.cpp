@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "base/result.h"
 #include "check/list_line.h"
 #include "check/list_reader.h"
@@ -52,7 +53,7 @@ struct ListCounts {
   std::size_t malformed = 0;
   std::size_t unreadable = 0;
   std::size_t mismatched = 0;
-  std::size_t verified = 0;  // files read to their end, matching or not
+  std::size_t matched = 0;
 };
 
 // Digests one job's file. Nothing may leave a worker thread by exception:
@@ -193,13 +194,13 @@ class ResultWriter {
       Line(job.entry->path, "FAILED open or read");
       return;
     }
-    ++counts_.verified;
     if (*outcome == Verdict::kFailed) {
       ++counts_.mismatched;
       status_.failed = true;
       Line(job.entry->path, "FAILED");
       return;
     }
+    ++counts_.matched;
     if (!settings_.quiet) Line(job.entry->path, "OK");
   }
 
@@ -246,11 +247,12 @@ void WriteSummary(std::string_view list_name, const CheckSettings& settings, con
       WriteDiagnostic(prefix + Plural(counts.mismatched, "computed checksum", "computed checksums") +
                       " did NOT match\n");
     }
+    if (settings.ignore_missing && counts.matched == 0) {
+      WriteDiagnostic(std::string(kProgram) + ": " + QuoteNameIfNeeded(list_name) + ": no file was verified\n");
+    }
   }
-  if (settings.ignore_missing && counts.verified == 0 && counts.unreadable == 0) {
-    Report(status, kProgram, Failure{"no file was verified", std::string(list_name)});
-  }
-  if (settings.strict && counts.malformed > 0) status.failed = true;
+  // As for coreutils, a list verifies only where some file matched.
+  if (counts.matched == 0 || (settings.strict && counts.malformed > 0)) status.failed = true;
 }
 
 // A job for the next line of the list.
@@ -340,6 +342,10 @@ RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& se
     }
     Job& head = window.front();
     if (pool.size() == 0) {
+      head.progress.after_block = [&] {
+        progress.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
+                      head.progress.size.load(std::memory_order_relaxed), emitted_bytes + BytesRead(window));
+      };
       RunJob(head, {own_block.get(), kVerifyBlockSize});
       head.done.store(true, std::memory_order_relaxed);
       continue;

@@ -387,6 +387,7 @@ TEST_P(CheckDifferential, SameVerdictsCountsAndStatusAsCoreutils) {
           DigestOf(tool, "alpha\n").substr(2) + "  a\n" + upper + " *b b\r\n" + "# comment\n\n",
       line("x", "gone") + line("alpha\n", "a"),
       line("x", "gone"),
+      line("tampered", "a") + line("x", "gone"),
       "nothing here\n",
   };
   const std::vector<std::vector<std::string>> option_sets = {
