@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "base/output.h"
+#include "check/shared_read.h"
 #include "digest/digest.h"
 
 namespace {
@@ -79,7 +81,7 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
 }  // namespace
 
 Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
-                           std::span<char> block, FileProgress& progress) {
+                           std::span<char> block, FileProgress& progress, bool share) {
   Result<int> fd = OpenListed(path);
   if (!fd) {
     if (fd.failure().err == ENOENT) return Verdict::kMissing;
@@ -94,7 +96,12 @@ Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> a
     if (!state) return About(state.failure(), path);
     states.push_back(std::move(*state));
   }
-  if (Status read = DigestAll(*fd, states, block, progress); !read) return About(read.failure(), path);
+  std::optional<Status> digested;
+  if (share && progress.size.load(std::memory_order_relaxed) >= kSharedReadMinimum) {
+    digested = DigestShared(*fd, states, progress);
+  }
+  if (!digested) digested = DigestAll(*fd, states, block, progress);
+  if (!*digested) return About(digested->failure(), path);
   for (DigestState& state : states) {
     Result<std::string> computed = FinishHex(*state);
     if (!computed) return About(computed.failure(), path);

@@ -35,6 +35,8 @@ struct FileProgress {
 // when there is no such file. What is neither a regular file nor a block
 // device is refused before it is read, so a FIFO never hangs the run. The
 // Failure says why the file could not be read; `block` is the caller's
-// read buffer of kVerifyBlockSize bytes.
+// read buffer of kVerifyBlockSize bytes. With `share`, a large file's read
+// and digests are spread over threads of their own, for cores that would
+// otherwise idle.
 Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
-                           std::span<char> block, FileProgress& progress);
+                           std::span<char> block, FileProgress& progress, bool share);

@@ -3,7 +3,6 @@
 #include "check/verify_list.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "check/list_line.h"
 #include "check/list_reader.h"
 #include "check/progress.h"
+#include "check/threads.h"
 #include "check/verify_file.h"
 
 namespace {
@@ -33,10 +33,6 @@ constexpr std::string_view kProgram = "ninesum-check";
 // enough to keep every worker busy behind a large file, few enough that
 // memory stays small whatever the list's length.
 constexpr std::size_t kWindowPerWorker = 16;
-
-// Each worker's stack: it holds only a few frames; the read buffer is on
-// the heap. Small stacks keep a tight address-space limit workable.
-constexpr std::size_t kWorkerStack = 256 * 1024;
 
 // One line of the list on its way to its result.
 struct Job {
@@ -58,10 +54,10 @@ struct ListCounts {
 
 // Digests one job's file. Nothing may leave a worker thread by exception:
 // want of memory is that file's failure.
-void RunJob(Job& job, std::span<char> block) {
+void RunJob(Job& job, std::span<char> block, bool share) {
   try {
     job.outcome = VerifyFile(job.entry->path, {job.algorithms.begin(), job.algorithms.end()}, job.entry->hex, block,
-                             job.progress);
+                             job.progress, share);
   } catch (const std::bad_alloc&) {
     job.outcome.emplace(ErrnoFailure(ENOMEM, job.entry->path));
   }
@@ -72,8 +68,14 @@ class WorkerPool {
  public:
   // Starts up to `count` workers; fewer when threads or memory run short.
   explicit WorkerPool(std::size_t count) {
+    workers_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-      if (!StartWorker()) break;
+      // Reserved above: a worker's address, which its thread holds, stays.
+      Worker& worker = workers_.emplace_back(Worker{this, std::unique_ptr<char[]>(new (std::nothrow) char[kVerifyBlockSize])});
+      if (!worker.block || !StartThread(worker.thread, worker)) {
+        workers_.pop_back();
+        break;
+      }
     }
   }
   WorkerPool(const WorkerPool&) = delete;
@@ -84,10 +86,10 @@ class WorkerPool {
       closing_ = true;
     }
     work_ready_.notify_all();
-    for (pthread_t thread : threads_) pthread_join(thread, nullptr);
+    for (Worker& worker : workers_) pthread_join(worker.thread, nullptr);
   }
 
-  std::size_t size() const { return threads_.size(); }
+  std::size_t size() const { return workers_.size(); }
 
   void Submit(Job& job) {
     {
@@ -105,56 +107,34 @@ class WorkerPool {
   }
 
  private:
-  struct WorkerStart {
+  struct Worker {
     WorkerPool* pool;
     std::unique_ptr<char[]> block;
+    pthread_t thread{};
+    void operator()() { pool->Serve({block.get(), kVerifyBlockSize}); }
   };
-
-  bool StartWorker() {
-    auto* start = new (std::nothrow) WorkerStart{this, std::unique_ptr<char[]>(new (std::nothrow) char[kVerifyBlockSize])};
-    if (start == nullptr) return false;
-    if (!start->block) {
-      delete start;
-      return false;
-    }
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) {
-      delete start;
-      return false;
-    }
-    pthread_attr_setstacksize(&attr, kWorkerStack);
-    pthread_t thread;
-    const int rc = pthread_create(&thread, &attr, &WorkerPool::Work, start);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-      delete start;
-      return false;
-    }
-    threads_.push_back(thread);
-    return true;
-  }
-
-  static void* Work(void* arg) {
-    std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(arg));
-    start->pool->Serve({start->block.get(), kVerifyBlockSize});
-    return nullptr;
-  }
 
   void Serve(std::span<char> block) {
     for (;;) {
       Job* job;
+      bool share;
       {
         std::unique_lock lock(mutex_);
         work_ready_.wait(lock, [this] { return closing_ || !pending_.empty(); });
         if (closing_) return;
         job = pending_.front();
         pending_.pop_front();
+        // Nothing else waits and another worker idles: this file may
+        // spread its read and digests over the idle cores.
+        ++busy_;
+        share = pending_.empty() && busy_ < workers_.size();
       }
-      RunJob(*job, block);
+      RunJob(*job, block, share);
       {
         std::lock_guard lock(mutex_);
         job->done.store(true, std::memory_order_release);
         ++finished_;
+        --busy_;
       }
       job_done_.notify_one();
     }
@@ -165,8 +145,9 @@ class WorkerPool {
   std::condition_variable job_done_;
   std::deque<Job*> pending_;
   std::size_t finished_ = 0;
+  std::size_t busy_ = 0;
   bool closing_ = false;
-  std::vector<pthread_t> threads_;
+  std::vector<Worker> workers_;
 };
 
 // Writes what one line came to, in list order, and counts it.
@@ -302,6 +283,9 @@ RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& se
   const std::size_t capacity = kWindowPerWorker * (pool.size() > 0 ? pool.size() : 1);
   std::unique_ptr<char[]> own_block;
   if (pool.size() == 0) own_block.reset(new char[kVerifyBlockSize]);
+  // Read one at a time for want of descriptors, a file may still spread
+  // over cores: its threads share its one descriptor.
+  const bool share_alone = UsableCores() > 1;
 
   ListReader reader(fd);
   ListLine line;
@@ -346,7 +330,7 @@ RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& se
         progress.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
                       head.progress.size.load(std::memory_order_relaxed), emitted_bytes + BytesRead(window));
       };
-      RunJob(head, {own_block.get(), kVerifyBlockSize});
+      RunJob(head, {own_block.get(), kVerifyBlockSize}, share_alone);
       head.done.store(true, std::memory_order_relaxed);
       continue;
     }

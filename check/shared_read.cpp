@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/shared_read.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "base/output.h"
+#include "check/threads.h"
+
+namespace {
+
+// Blocks in flight: the reader may run this far ahead of the slowest digest.
+constexpr std::size_t kSlots = 4;
+
+// The blocks, and how far the reader and each digest have come.
+struct Ring {
+  int fd = -1;
+  std::array<std::unique_ptr<char[]>, kSlots> blocks;
+  std::array<std::size_t, kSlots> lengths{};
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t produced = 0;        // blocks read
+  std::vector<std::uint64_t> taken;  // blocks each digest thread has taken in
+  bool finished = false;             // the reader is done, at the end or failed
+  std::optional<Failure> failure;
+
+  std::uint64_t Slowest() const { return *std::min_element(taken.begin(), taken.end()); }
+};
+
+// One read into `block`, repeated after EINTR, waiting after EAGAIN.
+ssize_t ReadBlock(int fd, char* block) {
+  for (;;) {
+    const ssize_t n = read(fd, block, kVerifyBlockSize);
+    if (n >= 0 || errno == EINTR) {
+      if (n >= 0) return n;
+      continue;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (WaitReady(fd, POLLIN) != 0) return -1;
+  }
+}
+
+void Produce(Ring& ring) {
+  for (std::uint64_t n = 0;; ++n) {
+    {
+      std::unique_lock lock(ring.mutex);
+      ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
+    }
+    const ssize_t got = ReadBlock(ring.fd, ring.blocks[n % kSlots].get());
+    const int err = errno;
+    {
+      std::lock_guard lock(ring.mutex);
+      if (got > 0) {
+        ring.lengths[n % kSlots] = static_cast<std::size_t>(got);
+        ring.produced = n + 1;
+      } else {
+        if (got < 0) ring.failure = ErrnoFailure(err);
+        ring.finished = true;
+      }
+    }
+    ring.changed.notify_all();
+    if (got <= 0) return;
+  }
+}
+
+// Takes every block into `states`, as digest thread `index`.
+void Consume(Ring& ring, std::size_t index, std::span<DigestState* const> states, FileProgress* progress) {
+  for (std::uint64_t n = 0;; ++n) {
+    std::size_t length;
+    {
+      std::unique_lock lock(ring.mutex);
+      ring.changed.wait(lock, [&] { return ring.produced > n || ring.finished; });
+      if (ring.produced <= n) return;
+      length = ring.lengths[n % kSlots];
+    }
+    for (DigestState* state : states) AddBytes(**state, {ring.blocks[n % kSlots].get(), length});
+    if (progress != nullptr) {
+      progress->done.fetch_add(length, std::memory_order_relaxed);
+      if (progress->after_block) progress->after_block();
+    }
+    {
+      std::lock_guard lock(ring.mutex);
+      ring.taken[index] = n + 1;
+    }
+    ring.changed.notify_all();
+  }
+}
+
+// A digest thread's work: its index and its state.
+struct Helper {
+  Ring* ring;
+  std::size_t index;
+  DigestState* state;
+  pthread_t thread{};
+  void operator()() { Consume(*ring, index, {&state, 1}, nullptr); }
+};
+
+}  // namespace
+
+std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FileProgress& progress) {
+  Ring ring;
+  ring.fd = fd;
+  for (auto& block : ring.blocks) {
+    block.reset(new (std::nothrow) char[kVerifyBlockSize]);
+    if (!block) return std::nullopt;
+  }
+  // Every state past the first gets a thread of its own where one can be
+  // had; the calling thread takes the first, and any that got none.
+  std::vector<DigestState*> own = {&states[0]};
+  std::vector<Helper> helpers;
+  helpers.reserve(states.size());
+  ring.taken.assign(1, 0);
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    ring.taken.push_back(0);
+    helpers.push_back({&ring, ring.taken.size() - 1, &states[i]});
+  }
+  std::size_t started = 0;
+  for (Helper& helper : helpers) {
+    if (!StartThread(helper.thread, helper)) break;
+    ++started;
+  }
+  {
+    std::lock_guard lock(ring.mutex);
+    ring.taken.resize(1 + started);
+  }
+  for (std::size_t i = started; i < helpers.size(); ++i) own.push_back(helpers[i].state);
+
+  auto reader = [&ring] { Produce(ring); };
+  pthread_t reader_thread;
+  if (!StartThread(reader_thread, reader)) {
+    {
+      std::lock_guard lock(ring.mutex);
+      ring.finished = true;
+    }
+    ring.changed.notify_all();
+    for (std::size_t i = 0; i < started; ++i) pthread_join(helpers[i].thread, nullptr);
+    return std::nullopt;
+  }
+  Consume(ring, 0, own, &progress);
+  pthread_join(reader_thread, nullptr);
+  for (std::size_t i = 0; i < started; ++i) pthread_join(helpers[i].thread, nullptr);
+  if (ring.failure) return Status(*ring.failure);
+  return Status(Ok());
+}
