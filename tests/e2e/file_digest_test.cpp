@@ -9,6 +9,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/tools.h"
 #include "harness.h"
@@ -118,6 +119,40 @@ TEST(FileDigest, FifoIsReadUntilItsWriterCloses) {
   Outcome r = RunNinesum({"sha512sum", "fifo"}, dir.path());
   writer.join();
   EXPECT_EQ(r.out, FileLine("sha512sum", payload, "fifo"));
+}
+
+// /dev/stdin is opened like any other file, and the kernel refuses to open
+// a socket that way (ENXIO). With a socket as standard input, as Node.js's
+// spawn gives its children, the operand is passed over like any unreadable
+// file: no line, status 0. A pipe in between, or no operand, reads it.
+TEST(FileDigest, DevStdinOfASocketIsPassedOver) {
+  using In = Command::In;
+  const std::string data = "abc\n";
+  const std::string line = FileLine("sha256sum", data, "/dev/stdin");
+  const std::string exe = NinesumPath();
+  struct Case {
+    In in;
+    std::string exe;
+    std::vector<std::string> argv;
+    std::string out;
+  } cases[] = {
+      {In::kPipe, exe, {exe, "sha256sum", "/dev/stdin"}, line},
+      {In::kSocket, exe, {exe, "sha256sum", "/dev/stdin"}, ""},
+      {In::kSocket, "/bin/sh", {"sh", "-c", "cat | exec \"$0\" sha256sum /dev/stdin", exe}, line},
+      {In::kSocket, exe, {exe, "sha256sum"}, DigestOf("sha256sum", "abc") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.argv) + (c.in == In::kSocket ? " reading a socket" : " reading a pipe"));
+    Command command;
+    command.exe = c.exe;
+    command.argv = c.argv;
+    command.in = c.in;
+    command.in_data = data;
+    Outcome r = Execute(command);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, 0);
+  }
 }
 
 TEST(FileDigest, NothingToDigestPrintsNothingAndLeavesStdinAlone) {

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,6 +225,11 @@ Outcome Execute(const Command& original) {
   if (command.in == Command::In::kPipe) {
     int fds[2];
     Check(pipe2(fds, O_CLOEXEC) == 0, "pipe2");
+    in_fd = fds[0];
+    in_writer = fds[1];
+  } else if (command.in == Command::In::kSocket) {
+    int fds[2];
+    Check(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0, "socketpair");
     in_fd = fds[0];
     in_writer = fds[1];
   } else if (command.in == Command::In::kPath) {

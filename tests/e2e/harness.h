@@ -37,8 +37,9 @@ struct Command {
   std::vector<std::string> env;
   bool clear_env = false;  // start from nothing at all instead
 
-  enum class In { kPipe, kClosed, kPath } in = In::kPipe;
-  std::string in_data;  // kPipe: written to the pipe, then closed
+  // kSocket: a connected Unix socket, as Node.js's spawn gives its children.
+  enum class In { kPipe, kClosed, kPath, kSocket } in = In::kPipe;
+  std::string in_data;  // kPipe, kSocket: written to it, then closed
   std::string in_path;  // kPath: opened read-only (a file, a directory, ...)
   bool in_nonblocking = false;
 

@@ -133,6 +133,36 @@ install repaired.log --prefix "$prefix"
 check_tree "$prefix"
 uninstall "" "$prefix"
 
+# A name held by another file in an empty prefix installs nothing at all:
+# every name is checked before the executable, the manual or any link is
+# put in place. Rows: the first link, the last link and the last manual
+# page link, each held by a file or by a symbolic link of another package.
+conflicts=(
+  "bin/sha3sum224 file"
+  "$classic_dir/sha512sum file"
+  "share/man/man1/sha3sum512.1 symlink"
+)
+for row in "${conflicts[@]}"; do
+  read -r name kind <<<"$row"
+  fresh=$tmp/conflict-fresh
+  rm -rf "$fresh"
+  mkdir -p "$(dirname "$fresh/$name")"
+  if [[ $kind == file ]]; then
+    printf 'not ours\n' >"$fresh/$name"
+  else
+    ln -s other.1 "$fresh/$name"
+  fi
+  if "$cmake" --install "$build" --prefix "$fresh" >"$tmp/conflict-fresh.log" 2>&1; then
+    fail "install into a prefix where $name is taken succeeded"
+  fi
+  grep -qF "$fresh/$name" "$tmp/conflict-fresh.log" || {
+    cat "$tmp/conflict-fresh.log"
+    fail "the failed install does not name $fresh/$name"
+  }
+  left=$(cd "$fresh" && find . ! -type d | sed 's|^\./||')
+  [[ $left == "$name" ]] || fail "a conflict at $name left an installation behind: ${left//$'\n'/ }"
+done
+
 # Staging: the prefix is where the files will live, DESTDIR where they go
 # now. The manifest names them as the installed system will see them.
 stage=$tmp/stage

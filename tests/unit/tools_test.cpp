@@ -2,6 +2,10 @@
 // Copyright 2026 the ninesum authors
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "base/tools.h"
 
 namespace {
@@ -17,6 +21,17 @@ TEST(ToolNames, OrderAndExactLookup) {
   for (const char* miss : {"MD5SUM", "md5sum.exe", "./md5sum", "md5", "", "md5sum ", "sha3sum"}) {
     EXPECT_EQ(FindTool(miss), nullptr) << miss;
   }
+}
+
+// The install rules name the links from a plain CMake list
+// (packaging/tool_names.cmake), not from this table.
+TEST(ToolNames, EqualTheInstallRulesList) {
+  std::vector<std::string> table;
+  for (const Tool& tool : ToolNames) table.emplace_back(tool.name);
+  std::vector<std::string> list;
+  std::istringstream words(NINESUM_TOOL_NAMES);
+  for (std::string word; words >> word;) list.push_back(word);
+  EXPECT_EQ(list, table);
 }
 
 TEST(InvocationName, BaseNameLessLastExtension) {
