@@ -27,14 +27,16 @@ list(FILTER ninesum_own_names INCLUDE REGEX "^sha3sum")
 set(ninesum_classic_names ${ninesum_tool_names})
 list(FILTER ninesum_classic_names EXCLUDE REGEX "^sha3sum")
 
-# The manual page shows the version in its footer.
+# The manual pages show the version in their footers.
 configure_file(${PROJECT_SOURCE_DIR}/docs/ninesum.1.in ${PROJECT_BINARY_DIR}/docs/ninesum.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/ninesum-check.1.in ${PROJECT_BINARY_DIR}/docs/ninesum-check.1 @ONLY)
 
 # Two scripts around the installation of the executable and the manual
 # page: the first checks every name before anything is installed, the
 # second makes the links.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/install_check.cmake.in ${PROJECT_BINARY_DIR}/install_check.cmake @ONLY)
 install(SCRIPT ${PROJECT_BINARY_DIR}/install_check.cmake)
-install(TARGETS ninesum RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_BINARY_DIR}/docs/ninesum.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS ninesum ninesum-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_BINARY_DIR}/docs/ninesum.1 ${PROJECT_BINARY_DIR}/docs/ninesum-check.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_links.cmake)

@@ -12,7 +12,18 @@
 
 namespace {
 
-const std::string kManPage = std::string(NINESUM_BINARY_DIR) + "/docs/ninesum.1";
+// Each page, and the headings its formatted text must show.
+struct Page {
+  std::string file;
+  std::vector<std::string> headings;
+};
+
+const std::vector<Page> kPages = {
+    {"ninesum.1", {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES", "ninesum " NINESUM_VERSION}},
+    {"ninesum-check.1", {"NINESUM-CHECK(1)", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES", "ninesum " NINESUM_VERSION}},
+};
+
+std::string PagePath(const Page& page) { return std::string(NINESUM_BINARY_DIR) + "/docs/" + page.file; }
 
 Outcome RunProgram(const std::string& exe, std::vector<std::string> argv) {
   Command command;
@@ -25,22 +36,25 @@ Outcome RunProgram(const std::string& exe, std::vector<std::string> argv) {
 TEST(ManPage, GroffReportsNoWarnings) {
   std::optional<std::string> groff = FindProgram("groff");
   if (!groff) GTEST_SKIP() << "groff is not installed";
-  Outcome r = RunProgram(*groff, {"-man", "-ww", "-z", kManPage});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  for (const Page& page : kPages) {
+    Outcome r = RunProgram(*groff, {"-man", "-ww", "-z", PagePath(page)});
+    EXPECT_EQ(r.exit_code, 0) << page.file;
+    EXPECT_EQ(r.out, "") << page.file;
+    EXPECT_EQ(r.err, "") << page.file;
+  }
 }
 
 TEST(ManPage, ManFormatsItIntoAPipeCleanly) {
   std::optional<std::string> man = FindProgram("man");
   if (!man) GTEST_SKIP() << "man is not installed";
   // Captured output is no terminal, so man writes the page without a pager.
-  Outcome r = RunProgram(*man, {"--warnings", "-l", kManPage});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
-  for (const char* heading : {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES",
-                              "ninesum " NINESUM_VERSION}) {
-    EXPECT_NE(r.out.find(heading), std::string::npos) << heading;
+  for (const Page& page : kPages) {
+    Outcome r = RunProgram(*man, {"--warnings", "-l", PagePath(page)});
+    EXPECT_EQ(r.exit_code, 0) << page.file;
+    EXPECT_EQ(r.err, "") << page.file;
+    for (const std::string& heading : page.headings) {
+      EXPECT_NE(r.out.find(heading), std::string::npos) << page.file << ": " << heading;
+    }
   }
 }
 

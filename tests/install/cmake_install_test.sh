@@ -67,6 +67,8 @@ check_tree() {
   local root=$1 bin=$1/bin man1=$1/share/man/man1
   [[ -x $bin/ninesum ]] || fail "$bin/ninesum is missing or not executable"
   cmp -s "$man1/ninesum.1" "$build/docs/ninesum.1" || fail "$man1/ninesum.1 differs from the build's page"
+  cmp -s "$bin/ninesum-check" "$build/ninesum-check" || fail "$bin/ninesum-check is not the build's verifier"
+  cmp -s "$man1/ninesum-check.1" "$build/docs/ninesum-check.1" || fail "$man1/ninesum-check.1 differs from the build's page"
   for tool in "${own[@]}"; do
     check_link "$bin/$tool" "$bin/ninesum"
     [[ $(readlink "$man1/$tool.1") == ninesum.1 ]] || fail "$man1/$tool.1 does not point to ninesum.1"

@@ -64,7 +64,8 @@ dpkg -i "$deb" >"$tmp/dpkg.log" 2>&1 || {
 dpkg -L ninesum >"$tmp/files"
 exe=/usr/bin/ninesum
 [[ -x $exe ]] || fail "$exe is not installed"
-for page in ninesum sha3sum256; do
+[[ -x /usr/bin/ninesum-check ]] || fail "/usr/bin/ninesum-check is not installed"
+for page in ninesum ninesum-check sha3sum256; do
   man -w "$page" >/dev/null 2>&1 || fail "man $page finds no page"
 done
 version=$(dpkg-query -W -f '${Version}' ninesum)
@@ -120,6 +121,18 @@ for tool in "${tools[@]}"; do
   done
   echo "ok $path"
 done
+
+echo "== ninesum-check"
+# The installed lists' verifier on lists that coreutils and ninesum wrote.
+for tool in md5sum sha256sum sha512sum; do
+  "${coreutils[$tool]}" "${files[@]}" >"$tmp/$tool.list"
+done
+/usr/bin/sha3sum256 "${files[@]}" >"$tmp/sha3sum256.list"
+got=$(cat "$tmp"/*.list | /usr/bin/ninesum-check) || fail "ninesum-check failed: $got"
+[[ $got == "$(for list in "$tmp"/*.list; do printf '%s: OK\n' "${files[@]}"; done)" ]] ||
+  fail "ninesum-check printed '$got'"
+grep -qxF /usr/bin/ninesum-check "$tmp/files" || fail "dpkg -L does not list /usr/bin/ninesum-check"
+echo "ok /usr/bin/ninesum-check"
 # The system's own tools are still the ones found first.
 for tool in md5sum sha256sum; do
   [[ $(command -v "$tool") -ef ${coreutils[$tool]} ]] ||
