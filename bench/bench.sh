@@ -7,6 +7,9 @@
 # sits in the page cache, a run over many small files, standard input piped
 # through cat, peak memory, and start-up time.
 #
+# The verifier, ninesum-check (beside ninesum), is measured against the
+# system tools' own -c on the same lists.
+#
 # Usage: bench/bench.sh [path/to/ninesum]        (default build/ninesum)
 # Environment:
 #   BENCH_SIZE_MB       size of the large file in MiB          (1024)
@@ -15,8 +18,10 @@
 #   BENCH_SMALL_FILES   number of 4 KiB files                  (10000)
 #   BENCH_STARTUP_RUNS  runs of each start-up measurement      (300)
 #   BENCH_TOOLS         space-separated tools to measure       (all nine)
+#   BENCH_CHECK_MB      size of the verifier's one large file  (256)
+#   BENCH_CHECK_FILES   number of 8 MiB files it verifies      (64)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       memory startup                         (all)
+#                       memory startup check                   (all)
 #   TMPDIR              where the generated files go           (/tmp)
 # Peers are taken from /usr/bin and /bin only, never from PATH, and one that
 # turns out to be ninesum itself (a link or a copy) is refused: installing
@@ -39,6 +44,10 @@ readonly MEMORY_TARGET_KIB=4096
 declare -A STDIN_TARGET=([md5sum]=0.95 [sha1sum]=1.50 [sha256sum]=2.50
                          [sha384sum]=1.25 [sha512sum]=1.25 [sha3sum224]=1.10
                          [sha3sum256]=1.10 [sha3sum384]=1.10 [sha3sum512]=1.10)
+# The verifier: peer time (TOOL -c) / ninesum-check time, one large file;
+# the list of many files aims at these times CHECK_PARALLEL.
+declare -A CHECK_TARGET=([md5sum]=1.00 [sha1sum]=1.50 [sha256sum]=2.50 [sha512sum]=1.25)
+readonly CHECK_PARALLEL=1.7
 # Start-up: ninesum time / other time, at most.
 readonly STARTUP_TARGET_CORE=0.85
 readonly STARTUP_TARGET_TRUE=1.10
@@ -46,7 +55,9 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin memory startup} "
+only=" ${BENCH_ONLY:-file small stdin memory startup check} "
+check_mb=${BENCH_CHECK_MB:-256}
+check_files=${BENCH_CHECK_FILES:-64}
 runs=${BENCH_RUNS:-3}
 small_count=${BENCH_SMALL_FILES:-10000}
 startup_runs=${BENCH_STARTUP_RUNS:-300}
@@ -65,7 +76,7 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 for tool in "${TOOLS[@]}"; do
   [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
 done
-for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs"; do
+for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
 
@@ -412,6 +423,66 @@ if want startup; then
   row "\`sha256sum\`, empty standard input" "$s_sha" "coreutils \`sha256sum\`" "$c_sha" "$STARTUP_TARGET_CORE"
   row "\`md5sum\`, a one-byte file" "$s_md5" "coreutils \`md5sum\`" "$c_md5" "$STARTUP_TARGET_CORE"
   row "\`sha256sum\`, empty standard input" "$s_sha" "\`true\` (start and exit of a C program)" "$s_true" "$STARTUP_TARGET_TRUE"
+  echo
+fi
+
+# --- The verifier -------------------------------------------------------------
+
+if want check; then
+  checker=$(dirname "$ninesum")/ninesum-check
+  [[ -x $checker ]] || die "no ninesum-check beside $ninesum"
+  note "generating a ${check_mb} MiB file and ${check_files} files of 8 MiB in $work"
+  mkdir check
+  head -c $((check_mb * 1048576)) /dev/urandom >check/one.bin
+  for ((i = 0; i < check_files; i++)); do head -c 8388608 /dev/urandom >"check/many$i.bin"; done
+  echo "### ninesum-check against \`TOOL -c\`"
+  echo
+  echo "The same list, written by the peer, verified by the peer's \`-c --quiet\` and by \`ninesum-check --quiet --tool TOOL\`" \
+       "(the tool named, as the peer's own name names it), best of $runs runs. Ratio = peer time / ninesum-check time" \
+       "(higher is better). Many files: the target is the one-file target times $CHECK_PARALLEL, on $(nproc) CPUs."
+  echo
+  echo "| Tool | Peer | Files | ninesum-check s | peer s | Ratio | Target | Met |"
+  echo "|---|---|---|---:|---:|---:|---:|---|"
+  for tool in md5sum sha1sum sha256sum sha512sum; do
+    peer=$(peer_of "$tool")
+    [[ -n $peer ]] || continue
+    note "verifier: $tool (${SECONDS}s)"
+    (cd check && "$peer" one.bin) >"check-one.$tool"
+    (cd check && "$peer" many*.bin) >"check-many.$tool"
+    for set in one many; do
+      target=${CHECK_TARGET[$tool]}
+      files="1 of ${check_mb} MiB"
+      if [[ $set == many ]]; then
+        target=$(awk -v t="$target" -v p="$CHECK_PARALLEL" 'BEGIN { printf "%.2f\n", t * p }')
+        files="$check_files of 8 MiB"
+      fi
+      cat check/* >/dev/null
+      { read -r t_n _; read -r t_p _; } < <(cd check && "$python" ../run.py "$runs" "" - \
+          "$checker" --quiet --tool "$tool" "../check-$set.$tool" ::: "$peer" -c --quiet "../check-$set.$tool")
+      r=$(ratio "$t_p" "$t_n")
+      echo "| $tool | \`$(shown "$peer") -c\` | $files | $(printf '%.3f' "$t_n") | $(printf '%.3f' "$t_p") | $r | $target | $(meets "$r" "$target") |"
+    done
+  done
+  echo
+  # A 64-digit line names no algorithm: both SHA-256 and SHA3-256 are
+  # computed in one read. It must cost no more than the two apart.
+  (cd check && "$ninesum" sha3sum256 one.bin) >check-one.sha3
+  (cd check && "$ninesum" sha256sum one.bin) >check-one.sha2
+  note "verifier: ambiguous list (${SECONDS}s)"
+  { read -r t_both _; read -r t_2 _; read -r t_3 _; } < <(cd check && "$python" ../run.py "$runs" "" - \
+      "$checker" --quiet ../check-one.sha2 ::: "$checker" --quiet --tool sha256sum ../check-one.sha2 \
+      ::: "$checker" --quiet --tool sha3sum256 ../check-one.sha3)
+  apart=$(awk -v a="$t_2" -v b="$t_3" 'BEGIN { printf "%.6f\n", a + b }')
+  echo "A 64-digit list without \`--tool\` (SHA-256 and SHA3-256 in one read) against the two verified apart, one ${check_mb} MiB file:"
+  echo
+  echo "| Run | s |"
+  echo "|---|---:|"
+  echo "| \`ninesum-check\`, both digests | $(printf '%.3f' "$t_both") |"
+  echo "| \`--tool sha256sum\` | $(printf '%.3f' "$t_2") |"
+  echo "| \`--tool sha3sum256\` | $(printf '%.3f' "$t_3") |"
+  echo "| the two apart | $(printf '%.3f' "$apart") |"
+  echo
+  echo "Both in one read cost no more than the two apart: $(meets_at_most "$t_both" "$apart")."
   echo
 fi
 
