@@ -64,6 +64,9 @@ void Report(RunStatus& status, std::string_view name, const Failure& failure) {
 }
 
 int FinishRun(RunStatus status, std::string_view name) {
+  // Said, and status 1, where the classic tool ignored a failed write: a
+  // full disk would otherwise leave a truncated checksum list behind a run
+  // that looked successful.
   if (status.write_errno != 0) Report(status, name, ErrnoFailure(status.write_errno, "write error"));
   return status.failed ? 1 : 0;
 }

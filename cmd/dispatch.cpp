@@ -41,6 +41,8 @@ DispatchResult Dispatch(Options options) {
   result.name = tool->name;
   // Before any operand is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
+  // Said, and status 1: the classic tool could not fail here, but a digest
+  // library that will not start must not pass for a run with nothing to do.
   if (Status started = StartDigests(*tool); !started) {
     Report(result.status, tool->name, started.failure());
     return result;
