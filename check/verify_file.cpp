@@ -11,23 +11,12 @@
 #include <optional>
 #include <vector>
 
+#include "base/descriptor.h"
 #include "base/output.h"
 #include "check/shared_read.h"
 #include "digest/digest.h"
 
 namespace {
-
-// Closes the descriptor on every way out.
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-  ~FileCloser() { close(fd_); }
-
- private:
-  int fd_;
-};
 
 // Opens without blocking: a FIFO with no writer would otherwise hold the
 // open for ever. Only a regular file or a block device is read.

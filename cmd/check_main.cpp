@@ -2,15 +2,14 @@
 // Copyright 2026 the ninesum authors
 // ninesum-check: verifies checksum lists that ninesum, coreutils and
 // openssl write.
-#include <cerrno>
-#include <cstdlib>
-#include <new>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/output.h"
 #include "base/quote.h"
-#include "base/startup.h"
+#include "base/program.h"
 #include "base/tools.h"
 #include "check/check_options.h"
 #include "check/check_run.h"
@@ -19,28 +18,14 @@ namespace {
 
 constexpr std::string_view kProgram = "ninesum-check";
 
-int Main(int argc, char** argv) {
-  RestoreBrokenPipeSignal();
-  std::string_view program = argc > 0 ? argv[0] : "";
-  std::vector<std::string_view> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-
+int Check(std::string_view program, std::span<const std::string_view> args) {
   CheckParse parsed = ParseCheckOptions(args);
   if (parsed.outcome == ParseOutcome::kRun && !parsed.options.tool.empty() &&
       FindTool(parsed.options.tool) == nullptr) {
     parsed.outcome = ParseOutcome::kError;
     parsed.message = "invalid value " + QuoteValue(parsed.options.tool) + " for -tool: not a tool name";
   }
-  switch (parsed.outcome) {
-    case ParseOutcome::kHelp:
-      WriteDiagnostic(CheckHelpText(program));
-      return 0;
-    case ParseOutcome::kError:
-      WriteDiagnostic(parsed.message + "\n" + CheckHelpText(program));
-      return 2;
-    case ParseOutcome::kRun:
-      break;
-  }
+  if (std::optional<int> ended = EndOfParse(parsed.outcome, parsed.message, CheckHelpText(program))) return *ended;
   const CheckOptions& options = parsed.options;
   RunStatus status;
   if (options.version) {
@@ -59,13 +44,4 @@ int Main(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (!OpenStandardDescriptors()) return EXIT_FAILURE;
-  try {
-    return Main(argc, argv);
-  } catch (const std::bad_alloc&) {
-    RunStatus status;
-    Report(status, kProgram, ErrnoFailure(ENOMEM));
-    return FinishRun(status, kProgram);
-  }
-}
+int main(int argc, char** argv) { return RunProgram(kProgram, argc, argv, Check); }

@@ -8,23 +8,12 @@
 
 #include <cerrno>
 
+#include "base/descriptor.h"
 #include "base/tools.h"
 #include "digest/digest.h"
 #include "digest/expand.h"
 
 namespace {
-
-// Closes the descriptor on every way out of FileHash.
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-  ~FileCloser() { close(fd_); }
-
- private:
-  int fd_;
-};
 
 // Feeds the whole of `fd` into `state`. Returns 0 at end of file, or the
 // errno of the read that failed.
