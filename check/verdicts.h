@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// What each line of a list came to, written in list order in coreutils'
+// words, and the counts it gives at the end of a list.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/output.h"
+#include "check/job.h"
+#include "check/progress.h"
+#include "check/verify_list.h"
+
+struct ListCounts {
+  std::size_t well_formed = 0;
+  std::size_t malformed = 0;
+  std::size_t unreadable = 0;
+  std::size_t mismatched = 0;
+  std::size_t matched = 0;
+};
+
+// Writes what one line came to, in list order, and counts it.
+class ResultWriter {
+ public:
+  ResultWriter(std::string_view list_name, const CheckSettings& settings, ProgressLine& progress)
+      : list_name_(list_name), settings_(settings), progress_(progress) {}
+
+  void Write(const Job& job);
+
+  const ListCounts& counts() const { return counts_; }
+  RunStatus& status() { return status_; }
+
+ private:
+  // "PATH: WORD", with the path escaped as coreutils escapes it.
+  void Line(std::string_view path, std::string_view word);
+
+  std::string_view list_name_;
+  const CheckSettings& settings_;
+  ProgressLine& progress_;
+  ListCounts counts_;
+  RunStatus status_;
+};
+
+// The warnings coreutils gives at the end of a list, and whether the list
+// verified; a failure is noted in `status`.
+void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts,
+                  RunStatus& status);
