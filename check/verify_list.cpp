@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -40,12 +41,6 @@ void Classify(Job& job, std::string_view text, bool overlong, const CheckSetting
   if (job.algorithms.empty()) job.entry.reset();
 }
 
-std::uint64_t BytesRead(const std::deque<Job>& window) {
-  std::uint64_t total = 0;
-  for (const Job& job : window) total += job.progress.done.load(std::memory_order_relaxed);
-  return total;
-}
-
 }  // namespace
 
 std::size_t UsableCores() {
@@ -69,76 +64,120 @@ std::size_t WorkersFor(std::size_t cores) {
   return probes.size() > 1 ? probes.size() : 0;
 }
 
-RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t workers) {
-  ProgressLine progress;
-  ResultWriter writer(list_name, settings, progress);
-  // The jobs outlive the workers that hold pointers to them.
-  std::deque<Job> window;
-  WorkerPool pool(workers);
-  const std::size_t capacity = kWindowPerWorker * (pool.size() > 0 ? pool.size() : 1);
-  std::unique_ptr<char[]> own_block;
-  if (pool.size() == 0) own_block.reset(new char[kVerifyBlockSize]);
-  // Read one at a time for want of descriptors, a file may still spread
-  // over cores: its threads share its one descriptor.
-  const bool share_alone = UsableCores() > 1;
+namespace {
 
-  ListReader reader(fd);
-  ListLine line;
-  std::size_t line_number = 0;
-  std::uint64_t emitted_bytes = 0;
-  bool at_end = false;
-  std::optional<Failure> read_failure;
-  for (;;) {
-    while (!at_end && window.size() < capacity) {
-      Result<bool> got = reader.Next(line);
-      if (!got || !*got) {
-        if (!got) read_failure = About(got.failure(), list_name);
-        at_end = true;
-        break;
-      }
-      // Comments and blank lines are no lines at all, as for coreutils.
-      if (!line.overlong && IsCommentOrBlank(line.text)) {
-        ++line_number;
+// One list on its way through: the lines read ahead, the workers, and what
+// has been written.
+class ListRun {
+ public:
+  ListRun(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t workers)
+      : list_name_(list_name),
+        settings_(settings),
+        writer_(list_name, settings, progress_),
+        pool_(workers),
+        capacity_(kWindowPerWorker * std::max<std::size_t>(pool_.size(), 1)),
+        reader_(fd) {
+    if (pool_.size() == 0) own_block_.reset(new char[kVerifyBlockSize]);
+  }
+
+  RunStatus Run() {
+    for (;;) {
+      ReadAhead();
+      WriteFinished();
+      if (window_.empty()) {
+        if (at_end_) break;
         continue;
       }
-      Job& job = window.emplace_back();
-      job.line_number = ++line_number;
-      Classify(job, line.text, line.overlong, settings);
-      if (!job.entry) {
-        job.done.store(true, std::memory_order_relaxed);
-      } else if (pool.size() > 0) {
-        pool.Submit(job);
-      }
+      AdvanceHead();
     }
-    while (!window.empty() && window.front().done.load(std::memory_order_acquire)) {
-      writer.Write(window.front());
-      emitted_bytes += window.front().progress.done.load(std::memory_order_relaxed);
-      window.pop_front();
+    progress_.Erase();
+    RunStatus status = writer_.status();
+    if (read_failure_) {
+      Report(status, kProgram, *read_failure_);
+      return status;
     }
-    if (window.empty()) {
-      if (at_end) break;
-      continue;
-    }
-    Job& head = window.front();
-    if (pool.size() == 0) {
-      head.progress.after_block = [&] {
-        progress.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
-                      head.progress.size.load(std::memory_order_relaxed), emitted_bytes + BytesRead(window));
-      };
-      RunJob(head, {own_block.get(), kVerifyBlockSize}, share_alone);
-      head.done.store(true, std::memory_order_relaxed);
-      continue;
-    }
-    pool.WaitForAny(std::chrono::milliseconds(250));
-    progress.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
-                  head.progress.size.load(std::memory_order_relaxed), emitted_bytes + BytesRead(window));
-  }
-  progress.Erase();
-  RunStatus status = writer.status();
-  if (read_failure) {
-    Report(status, kProgram, *read_failure);
+    WriteSummary(list_name_, settings_, writer_.counts(), status);
     return status;
   }
-  WriteSummary(list_name, settings, writer.counts(), status);
-  return status;
+
+ private:
+  // Reads lines until the window is full or the list ends, and hands each
+  // well-formed one to a worker.
+  void ReadAhead() {
+    while (!at_end_ && window_.size() < capacity_) {
+      Result<bool> got = reader_.Next(line_);
+      if (!got || !*got) {
+        if (!got) read_failure_ = About(got.failure(), list_name_);
+        at_end_ = true;
+        return;
+      }
+      ++line_number_;
+      // Comments and blank lines are no lines at all, as for coreutils.
+      if (!line_.overlong && IsCommentOrBlank(line_.text)) continue;
+      Job& job = window_.emplace_back();
+      job.line_number = line_number_;
+      Classify(job, line_.text, line_.overlong, settings_);
+      if (!job.entry) {
+        job.done.store(true, std::memory_order_relaxed);
+      } else if (pool_.size() > 0) {
+        pool_.Submit(job);
+      }
+    }
+  }
+
+  // Writes the results at the front of the window that are done, in order.
+  void WriteFinished() {
+    while (!window_.empty() && window_.front().done.load(std::memory_order_acquire)) {
+      writer_.Write(window_.front());
+      written_bytes_ += window_.front().progress.done.load(std::memory_order_relaxed);
+      window_.pop_front();
+    }
+  }
+
+  // Gets the head of the window on: digests its file here when there are
+  // no workers, else waits a moment for some worker to finish.
+  void AdvanceHead() {
+    Job& head = window_.front();
+    if (pool_.size() == 0) {
+      head.progress.after_block = [this, &head] { ShowProgress(head); };
+      RunJob(head, {own_block_.get(), kVerifyBlockSize}, share_alone_);
+      head.done.store(true, std::memory_order_relaxed);
+      return;
+    }
+    pool_.WaitForAny(std::chrono::milliseconds(250));
+    ShowProgress(head);
+  }
+
+  // The file the output waits for, and the rate of the whole list.
+  void ShowProgress(const Job& head) {
+    std::uint64_t read = written_bytes_;
+    for (const Job& job : window_) read += job.progress.done.load(std::memory_order_relaxed);
+    progress_.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
+                   head.progress.size.load(std::memory_order_relaxed), read);
+  }
+
+  std::string_view list_name_;
+  const CheckSettings& settings_;
+  ProgressLine progress_;
+  ResultWriter writer_;
+  // The jobs outlive the workers that hold pointers to them.
+  std::deque<Job> window_;
+  WorkerPool pool_;
+  std::size_t capacity_;
+  std::unique_ptr<char[]> own_block_;
+  // Read one at a time for want of descriptors, a file may still spread
+  // over cores: its threads share its one descriptor.
+  bool share_alone_ = UsableCores() > 1;
+  ListReader reader_;
+  ListLine line_;
+  std::size_t line_number_ = 0;
+  std::uint64_t written_bytes_ = 0;
+  bool at_end_ = false;
+  std::optional<Failure> read_failure_;
+};
+
+}  // namespace
+
+RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t workers) {
+  return ListRun(fd, list_name, settings, workers).Run();
 }
