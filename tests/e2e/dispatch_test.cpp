@@ -105,8 +105,8 @@ TEST(Dispatch, AuthorComesFirstThenInstall) {
   WriteFile(dir / "file", "f");
   ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
 
-  EXPECT_EQ(RunAs(md5, {"-author", "file"}, dir.path()).out, kAuthorBlock);
-  EXPECT_EQ(RunNinesum({"-author", "-install", "links", "md5sum", "file"}, dir.path()).out, kAuthorBlock);
+  EXPECT_EQ(RunAs(md5, {"-author", "file"}, dir.path()).out, AuthorBlock());
+  EXPECT_EQ(RunNinesum({"-author", "-install", "links", "md5sum", "file"}, dir.path()).out, AuthorBlock());
   EXPECT_NE(access((dir / "links/md5sum").c_str(), F_OK), 0) << "-author must not install";
 
   // -install with operands: the operands play no part, nothing is digested.

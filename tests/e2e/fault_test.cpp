@@ -440,7 +440,7 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
       {{"md5sum", "missing"}, "", ""},
       {{}, "", ""},
       {{"nosuchtool"}, "", ""},
-      {{"-author", "md5sum"}, kAuthorBlock, ""},
+      {{"-author", "md5sum"}, AuthorBlock(), ""},
       {{"-install", "{bin}", "md5sum"}, "{bin}", ""},
       {{"-h", "md5sum"}, "", ExpectedHelp(exe)},
   };

@@ -396,9 +396,8 @@ std::string ExpectedHelp(const std::string& program) {
   return "Usage of " + program + ":\n  -author\n    \t\n  -install string\n    \t\n";
 }
 
-const char kAuthorBlock[] =
-    "welcome to our website https://ninesum.example.org\n"
-    "----------------------------------------\n"
-    "腾讯扣扣：1024000009\n"
-    "电子邮箱：makers@ninesum.example.org\n"
-    "----------------------------------------\n";
+std::string AuthorBlock() {
+  const std::string rule = "----------------------------------------\n";
+  return std::string("welcome to our website ") + NINESUM_WEBSITE + "\n" + rule + "腾讯扣扣：" +
+         NINESUM_CONTACT + "\n" + "电子邮箱：" + NINESUM_EMAIL + "\n" + rule;
+}

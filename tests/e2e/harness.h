@@ -131,5 +131,6 @@ std::string Describe(const std::vector<std::string>& args);
 // from the code under test.
 std::string ExpectedHelp(const std::string& program);
 
-// The maker block that -author writes, as this build's settings fill it in.
-extern const char kAuthorBlock[];
+// The maker block that -author writes: the text is written out here, the
+// three values are this build's configured ones.
+std::string AuthorBlock();

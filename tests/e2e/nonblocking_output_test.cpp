@@ -85,7 +85,7 @@ TEST(NonBlockingOutput, EveryOtherOutputArrivesWhole) {
   };
   const Case cases[] = {
       {{"sha256sum"}, false, DigestOf("sha256sum", "abc") + "\n", "", 0},
-      {{"-author"}, false, kAuthorBlock, "", 0},
+      {{"-author"}, false, AuthorBlock(), "", 0},
       {{"-h"}, false, "", ExpectedHelp(NinesumPath()), 0},
       {{"-x"}, false, "", "flag provided but not defined: -x\n" + ExpectedHelp(NinesumPath()), 2},
       {{"sha384sum"}, true, "", "sha384sum: standard input: Is a directory\n", 1},
