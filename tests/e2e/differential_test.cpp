@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -60,11 +59,6 @@ std::string RandomName(std::mt19937& random, const std::set<std::string>& taken)
 
 const std::vector<std::string> kWitnessDirs = {"/usr/local/bin", "/usr/bin", "/bin"};
 
-std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
-
 // Why the program at `path` cannot witness for the ninesum under test, or
 // empty when it can. The same inode catches hard links to the executable
 // under test; equal contents catch copies; and since no other checksum
@@ -79,10 +73,7 @@ std::string WhyNotAWitness(const std::string& path) {
   if (candidate.st_size == ninesum.st_size && ReadFile(path) == ReadFile(NinesumPath())) {
     return "it is a copy of the ninesum under test";
   }
-  Command command;
-  command.exe = path;
-  command.argv = {path, "-author"};
-  if (Execute(command).exit_code == 0) return "it accepts -author, so it is a ninesum";
+  if (RunExecutable(path, {"-author"}).exit_code == 0) return "it accepts -author, so it is a ninesum";
   return {};
 }
 
@@ -245,10 +236,7 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
 
   std::string expected;
   for (std::size_t i = 0; i < files_.size(); ++i) expected += (*witness)[i] + "  " + files_[i].path + "\n";
-  Outcome r = RunTool(tool);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, expected);
+  EXPECT_TRUE(Gave(RunTool(tool), {expected}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Differential,

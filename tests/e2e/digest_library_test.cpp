@@ -20,21 +20,14 @@ TEST(DigestLibrary, ForcedFipsModeStillGivesAllNineDigests) {
   for (const Tool& tool : ToolNames) {
     const std::string name(tool.name);
     SCOPED_TRACE(name);
-    Command command;
+    Command command = CommandOf(NinesumPath(), {name});
     command.env = {"LIBGCRYPT_FORCE_FIPS_MODE=1"};
     command.cwd = dir.path();
-    command.argv = {command.exe, name};
     command.in_data = content;
-    Outcome in = Execute(command);
-    EXPECT_EQ(in.signal, 0);
-    EXPECT_EQ(in.err, "");
-    EXPECT_EQ(in.out, DigestOf(name, "file content") + "\n");
+    EXPECT_TRUE(Gave(Execute(command), {DigestOf(name, "file content") + "\n"}));
 
-    command.argv = {command.exe, name, "f"};
-    Outcome file = Execute(command);
-    EXPECT_EQ(file.signal, 0);
-    EXPECT_EQ(file.err, "");
-    EXPECT_EQ(file.out, FileLine(name, content, "f"));
+    command.argv->push_back("f");
+    EXPECT_TRUE(Gave(Execute(command), {FileLine(name, content, "f")}));
   }
 }
 

@@ -14,18 +14,10 @@ namespace {
 
 const std::string kManPage = std::string(NINESUM_BINARY_DIR) + "/docs/ninesum.1";
 
-Outcome RunProgram(const std::string& exe, std::vector<std::string> argv) {
-  Command command;
-  command.exe = exe;
-  argv.insert(argv.begin(), exe);
-  command.argv = argv;
-  return Execute(command);
-}
-
 TEST(ManPage, GroffReportsNoWarnings) {
   std::optional<std::string> groff = FindProgram("groff");
   if (!groff) GTEST_SKIP() << "groff is not installed";
-  Outcome r = RunProgram(*groff, {"-man", "-ww", "-z", kManPage});
+  Outcome r = RunExecutable(*groff, {"-man", "-ww", "-z", kManPage});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -35,7 +27,7 @@ TEST(ManPage, ManFormatsItIntoAPipeCleanly) {
   std::optional<std::string> man = FindProgram("man");
   if (!man) GTEST_SKIP() << "man is not installed";
   // Captured output is no terminal, so man writes the page without a pager.
-  Outcome r = RunProgram(*man, {"--warnings", "-l", kManPage});
+  Outcome r = RunExecutable(*man, {"--warnings", "-l", kManPage});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "");
   for (const char* heading : {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES",
