@@ -84,19 +84,24 @@ TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
   }
 }
 
+// The executables sit beside the links, on the same file system, and under
+// the names the kernel reports, so that the install report is known line
+// for line.
 TEST(Dispatch, AuthorComesFirstThenInstall) {
   TempDir dir;
-  std::string md5 = PlaceExecutable(dir / "md5sum");
-  WriteFile(dir / "file", "f");
-  ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
+  const std::string root = RealPath(dir.path());
+  const std::string md5 = PlaceExecutable(root + "/md5sum");
+  const std::string exe = PlaceExecutable(root + "/ninesum");
+  WriteFile(root + "/file", "f");
+  ASSERT_EQ(mkdir((root + "/links").c_str(), 0755), 0);
 
-  EXPECT_EQ(RunExecutable(md5, {"-author", "file"}, dir.path()).out, AuthorBlock());
-  EXPECT_EQ(RunNinesum({"-author", "-install", "links", "md5sum", "file"}, dir.path()).out, AuthorBlock());
-  EXPECT_NE(access((dir / "links/md5sum").c_str(), F_OK), 0) << "-author must not install";
+  EXPECT_TRUE(Gave(RunExecutable(md5, {"-author", "file"}, root), {AuthorBlock()}));
+  EXPECT_TRUE(Gave(RunExecutable(exe, {"-author", "-install", "links", "md5sum", "file"}, root), {AuthorBlock()}));
+  EXPECT_EQ(ListDirectory(root + "/links").size(), 2u) << "-author must not install";
 
   // -install with operands: the operands play no part, nothing is digested.
-  Outcome install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
-  EXPECT_EQ(install.out.find(DigestOf("md5sum", "f")), std::string::npos);
+  EXPECT_TRUE(Gave(RunExecutable(exe, {"-install", "links", "md5sum", "file"}, root),
+                   {InstallReport(root + "/links", exe)}));
 }
 
 // A running executable whose file is removed: the kernel reports its path

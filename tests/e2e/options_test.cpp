@@ -82,11 +82,7 @@ TEST(CommandLine, EmptyArgumentVector) {
 TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-author"}, {"--author=T", "sha256sum"}, {"-author=false", "-author"}}) {
-    Outcome r = RunNinesum(args, "", "abc");
-    SCOPED_TRACE(Describe(args));
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(r.out.starts_with("welcome to our website ")) << r.out;
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Gave(RunNinesum(args, "", "abc"), {AuthorBlock()})) << Describe(args);
   }
   // Switched off again, or never on: the digest mode runs instead.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
