@@ -10,9 +10,16 @@
 #
 # It builds in build-ci/ and build-asan/, directories of its own, so that it
 # never reconfigures the Quick start's build/.
+#
+# First it has deps.sh install whatever test packages are missing.
+# NINESUM_SKIP_DEPS=1 leaves that out, for a developer whose tools are in
+# place by other means (another distribution, other package versions, a
+# compiler built by hand), where deps.sh would stop or call apt-get.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./deps.sh --tests
+if [[ ${NINESUM_SKIP_DEPS:-} != 1 ]]; then
+  ./deps.sh --tests
+fi
 jobs=$(nproc)
 
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Release \
