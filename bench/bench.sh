@@ -5,7 +5,8 @@
 # md5sum ... sha512sum, and "openssl dgst -sha3-N" for the SHA-3 tools, which
 # coreutils lacks. Prints Markdown tables: throughput on one large file that
 # sits in the page cache, a run over many small files, standard input piped
-# through cat, peak memory, and start-up time.
+# through cat, standard input that begins or ends with a long run of
+# spaces, peak memory, and start-up time.
 #
 # The verifier, ninesum-check (beside ninesum), is measured against the
 # system tools' own -c on the same lists.
@@ -21,7 +22,7 @@
 #   BENCH_CHECK_MB      size of the verifier's one large file  (256)
 #   BENCH_CHECK_FILES   number of 8 MiB files it verifies      (64)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       memory startup check                   (all)
+#                       spaces memory startup check            (all)
 #   TMPDIR              where the generated files go           (/tmp)
 # Peers are taken from /usr/bin and /bin only, never from PATH, and one that
 # turns out to be ninesum itself (a link or a copy) is refused: installing
@@ -48,6 +49,12 @@ declare -A STDIN_TARGET=([md5sum]=0.95 [sha1sum]=1.50 [sha256sum]=2.50
 # the list of many files aims at these times CHECK_PARALLEL.
 declare -A CHECK_TARGET=([md5sum]=1.00 [sha1sum]=1.50 [sha256sum]=2.50 [sha512sum]=1.25)
 readonly CHECK_PARALLEL=1.7
+# Standard input half of which is one run of spaces, at the start or at the
+# end: peer time / ninesum time, at least. Trimming the run must cost no
+# more than the peer spends digesting it. MD5 is where ninesum's digest is
+# closest to coreutils' speed, so the cost of the scan shows most there.
+readonly SPACES_TOOLS=(md5sum sha256sum)
+readonly SPACES_TARGET=1.00
 # Start-up: ninesum time / other time, at most.
 readonly STARTUP_TARGET_CORE=0.85
 readonly STARTUP_TARGET_TRUE=1.10
@@ -55,7 +62,7 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin memory startup check} "
+only=" ${BENCH_ONLY:-file small stdin spaces memory startup check} "
 check_mb=${BENCH_CHECK_MB:-256}
 check_files=${BENCH_CHECK_FILES:-64}
 runs=${BENCH_RUNS:-3}
@@ -232,6 +239,24 @@ if want stdin; then
   head -c $((stdin_mb * 1048576)) /dev/urandom >"$piped"
   piped_bytes=$(stat -c %s "$piped")
 fi
+# The same size as the piped input: data that neither begins nor ends with
+# white space, then half the size in spaces, and again the other way round.
+spaces_tools=()
+if want spaces; then
+  for tool in "${SPACES_TOOLS[@]}"; do
+    [[ " ${TOOLS[*]} " == *" $tool "* ]] && spaces_tools+=("$tool")
+  done
+fi
+if [[ ${#spaces_tools[@]} -gt 0 ]]; then
+  spaces_bytes=$((stdin_mb * 1048576 / 2))
+  data_bytes=$((stdin_mb * 1048576 - spaces_bytes))
+  note "generating $((data_bytes / 1048576)) MiB of data with $((spaces_bytes / 1048576)) MiB of spaces before and after it in $work"
+  { printf x; head -c $((data_bytes - 2)) /dev/urandom; printf x; } >spaced.data
+  head -c "$spaces_bytes" /dev/zero | tr '\0' ' ' >spaces.run
+  cat spaces.run spaced.data >spaces-first.bin
+  cat spaced.data spaces.run >spaces-last.bin
+  rm spaces.run
+fi
 printf 'a' >one.byte
 sync
 
@@ -249,6 +274,17 @@ for tool in "${TOOLS[@]}"; do
         $(first_digest "$ninesum" "$tool" <sample.bin) != "$(first_digest $peer <sample.bin)" ]]; then
     mismatches+=("$tool")
   fi
+done
+# Standard input less the spaces is the data: ninesum's digest of either
+# spaced input must be the peer's of the data alone.
+for tool in "${spaces_tools[@]}"; do
+  peer=$(peer_of "$tool")
+  [[ -n $peer ]] || continue
+  # shellcheck disable=SC2086
+  data_digest=$(first_digest $peer <spaced.data)
+  for spaced in spaces-first.bin spaces-last.bin; do
+    [[ $(first_digest "$ninesum" "$tool" <"$spaced") == "$data_digest" ]] || mismatches+=("$tool ($spaced)")
+  done
 done
 [[ ${#mismatches[@]} -eq 0 ]] || note "DIGEST MISMATCH against the peer for: ${mismatches[*]}"
 
@@ -358,6 +394,33 @@ if want stdin; then
       rss_n="n/a" rss_p="n/a" mem_met="n/a"
     fi
     echo "| $tool | \`$(shown "$peer")\` | $(mbps "$piped_bytes" "$t_n") | $(mbps "$piped_bytes" "$t_p") | $r | ${STDIN_TARGET[$tool]} | $(meets "$r" "${STDIN_TARGET[$tool]}") | $rss_n | $rss_p | $mem_met |"
+  done
+  echo
+fi
+
+# --- Standard input with long white-space runs ------------------------------
+
+if [[ ${#spaces_tools[@]} -gt 0 ]]; then
+  echo "### Standard input: ${stdin_mb} MiB, half of it one run of spaces"
+  echo
+  echo "\`cat FILE | TOOL\` for ninesum and the peer, best of $runs runs: $((data_bytes / 1048576)) MiB of data with $((spaces_bytes / 1048576)) MiB of spaces" \
+       "before it or after it. ninesum trims the spaces, the peer digests them. Ratio = peer time / ninesum time (higher is better)."
+  echo
+  echo "| Tool | Peer | Spaces | ninesum ms | peer ms | Ratio | Target | Met |"
+  echo "|---|---|---|---:|---:|---:|---:|---|"
+  for tool in "${spaces_tools[@]}"; do
+    peer=$(peer_of "$tool")
+    [[ -n $peer ]] || continue
+    for where in first last; do
+      note "spaces $where: $tool (${SECONDS}s)"
+      cat "spaces-$where.bin" >/dev/null
+      # shellcheck disable=SC2086
+      { read -r t_n _; read -r t_p _; } < <("$python" run.py "$runs" "" "$work/spaces-$where.bin" \
+          "$ninesum" "$tool" ::: $peer)
+      r=$(ratio "$t_p" "$t_n")
+      [[ $where == first ]] && place="at the start" || place="at the end"
+      echo "| $tool | \`$(shown "$peer")\` | $place | $(ms "$t_n" 0) | $(ms "$t_p" 0) | $r | $SPACES_TARGET | $(meets "$r" "$SPACES_TARGET") |"
+    done
   done
   echo
 fi

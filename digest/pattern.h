@@ -57,6 +57,7 @@ bool MatchCompiled(const CompiledElement& element, std::string_view name);
 // True when CompileElement accepts `element`.
 bool IsWellFormedElement(std::string_view element);
 
-// CompileElement and MatchCompiled in one call; a malformed element matches
-// nothing. Matching many names is cheaper with the compiled element kept.
+// Reference: CompileElement and MatchCompiled in one call, for the tests;
+// a malformed element matches nothing. The product keeps the compiled
+// element, which matching many names needs.
 bool MatchPattern(std::string_view element, std::string_view name);

@@ -3,6 +3,7 @@
 #include "digest/trim_stream.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "digest/trim.h"
 
@@ -34,6 +35,30 @@ std::size_t CompletePrefix(std::string_view bytes) {
   return bytes.size();
 }
 
+// Whether `bytes` is `byte` over and over (or nothing at all). Comparing
+// the bytes with themselves one place on lets memcmp go a word at a time.
+bool AllAre(std::string_view bytes, char byte) {
+  return bytes.empty() ||
+         (bytes.front() == byte && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
+}
+
+// Adds `count` copies of `byte` to `state`.
+void AddRepeated(Digest& state, char byte, std::size_t count) {
+  std::array<char, 4096> copies;
+  copies.fill(byte);
+  for (; count > 0; count -= std::min(count, copies.size())) {
+    AddBytes(state, {copies.data(), std::min(count, copies.size())});
+  }
+}
+
+// Puts the open run, held or counted, into `live`.
+void AddOpenRun(TrimmedDigest& d) {
+  AddRepeated(*d.live, d.repeated, d.repeated_count);
+  d.repeated_count = 0;
+  AddBytes(*d.live, {d.held.data(), d.held_size});
+  d.held_size = 0;
+}
+
 // Ends the open white-space run: something other than white space follows
 // it, so it belongs to the message.
 void CloseRun(TrimmedDigest& d) {
@@ -41,28 +66,44 @@ void CloseRun(TrimmedDigest& d) {
     d.before_run.reset();  // the run went into `live` as it came
     return;
   }
-  AddBytes(*d.live, {d.held.data(), d.held_size});
-  d.held_size = 0;
+  AddOpenRun(d);
+}
+
+// Adds `run` to a long open run that has gone into `live` as it came,
+// first turning a counted one into that: a copy of `live` where the run
+// began, and the run's bytes in `live`.
+Status DigestRun(TrimmedDigest& d, std::string_view run) {
+  if (!d.before_run) {
+    Result<DigestState> copy = CopyDigest(*d.live);
+    if (!copy) return copy.failure();
+    d.before_run = std::move(*copy);
+    AddOpenRun(d);
+  }
+  AddBytes(*d.live, run);
+  return Ok();
 }
 
 // Adds `run` to the open white-space run.
 Status ExtendRun(TrimmedDigest& d, std::string_view run) {
-  if (d.before_run) {
-    AddBytes(*d.live, run);
+  if (run.empty()) return Ok();
+  if (d.repeated_count > 0 && AllAre(run, d.repeated)) {
+    d.repeated_count += run.size();
     return Ok();
   }
+  if (d.before_run || d.repeated_count > 0) return DigestRun(d, run);
   if (d.held_size + run.size() <= d.held.size()) {
     std::copy(run.begin(), run.end(), d.held.begin() + static_cast<std::ptrdiff_t>(d.held_size));
     d.held_size += run.size();
     return Ok();
   }
-  Result<DigestState> copy = CopyDigest(*d.live);
-  if (!copy) return copy.failure();
-  d.before_run = std::move(*copy);
-  AddBytes(*d.live, {d.held.data(), d.held_size});
-  AddBytes(*d.live, run);
-  d.held_size = 0;
-  return Ok();
+  const std::string_view held(d.held.data(), d.held_size);
+  if (AllAre(held, run.front()) && AllAre(run, run.front())) {
+    d.repeated = run.front();
+    d.repeated_count = d.held_size + run.size();
+    d.held_size = 0;
+    return Ok();
+  }
+  return DigestRun(d, run);
 }
 
 // Takes in bytes that begin and end at character boundaries, so that

@@ -3,15 +3,23 @@
 # Copyright 2026 the ninesum authors
 #
 # The whole test suite, as CI runs it: every test under a g++ Release build,
-# then again under clang with AddressSanitizer and UndefinedBehaviorSanitizer,
-# where the fuzz targets also run for a short fixed count; in CI, also the
-# Debian package, installed and removed again.
+# then again under clang with AddressSanitizer and UndefinedBehaviorSanitizer
+# and maker information other than the defaults, where the fuzz targets also
+# run for a short fixed count; in CI, also the Debian package, installed and
+# removed again.
 #
 # It builds in build-ci/ and build-asan/, directories of its own, so that it
 # never reconfigures the Quick start's build/.
+#
+# First it has deps.sh install whatever test packages are missing.
+# NINESUM_SKIP_DEPS=1 leaves that out, for a developer whose tools are in
+# place by other means (another distribution, other package versions, a
+# compiler built by hand), where deps.sh would stop or call apt-get.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./deps.sh --tests
+if [[ ${NINESUM_SKIP_DEPS:-} != 1 ]]; then
+  ./deps.sh --tests
+fi
 jobs=$(nproc)
 
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -19,9 +27,12 @@ cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-ci
 (cd build-ci && ctest --output-on-failure -j "$jobs")
 
+# This build also sets maker information other than the defaults, so that
+# no test can come to depend on the default -author block.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DNINESUM_WERROR=ON -DNINESUM_TESTS=ON \
-  -DNINESUM_SANITIZE=ON -DNINESUM_FUZZ=ON
+  -DNINESUM_SANITIZE=ON -DNINESUM_FUZZ=ON \
+  -DWebsiteAddress=https://example.net/ninesum -DContactNumber=42 -DEmailAddress=sums@example.net
 cmake --build build-asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 ctest --output-on-failure -j "$jobs")
 

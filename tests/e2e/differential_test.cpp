@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -202,10 +201,7 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
 
   std::string expected;
   for (std::size_t i = 0; i < files_.size(); ++i) expected += (*witness)[i] + "  " + files_[i].path + "\n";
-  Outcome r = RunTool(tool);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, expected);
+  EXPECT_TRUE(Gave(RunTool(tool), {expected}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, Differential,

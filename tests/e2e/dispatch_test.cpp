@@ -14,18 +14,6 @@
 
 namespace {
 
-Outcome RunAs(const std::string& exe, std::vector<std::string> args, const std::string& cwd,
-             const std::string& input = "") {
-  Command command;
-  command.exe = exe;
-  std::vector<std::string> argv{exe};
-  argv.insert(argv.end(), args.begin(), args.end());
-  command.argv = argv;
-  command.cwd = cwd;
-  command.in_data = input;
-  return Execute(command);
-}
-
 // Which tool a file name selects: by the base name less its last
 // extension, exactly; anything else leaves the choice to the first operand.
 TEST(Dispatch, ToolFromExecutableFileName) {
@@ -41,13 +29,13 @@ TEST(Dispatch, ToolFromExecutableFileName) {
   };
   for (const Case& c : cases) {
     std::string exe = PlaceExecutable(dir / c.file_name);
-    Outcome r = RunAs(exe, {"data"}, dir.path(), "abc");
+    Outcome r = RunExecutable(exe, {"data"}, dir.path(), "abc");
     if (c.tool != nullptr) {
       EXPECT_EQ(r.out, FileLine(c.tool, "abc\n", "data")) << c.file_name;
     } else {
       // "data" is no tool name: nothing is selected and nothing printed.
       EXPECT_EQ(r.out, "") << c.file_name;
-      EXPECT_EQ(RunAs(exe, {"sha1sum", "data"}, dir.path()).out, FileLine("sha1sum", "abc\n", "data"))
+      EXPECT_EQ(RunExecutable(exe, {"sha1sum", "data"}, dir.path()).out, FileLine("sha1sum", "abc\n", "data"))
           << c.file_name;
     }
     EXPECT_EQ(r.exit_code, 0) << c.file_name;
@@ -59,8 +47,8 @@ TEST(Dispatch, SymbolicLinkNamedLikeAToolDoesNotSelectIt) {
   TempDir dir;
   PlaceExecutable(dir / "tools");
   ASSERT_EQ(symlink("tools", (dir / "md5sum").c_str()), 0);
-  EXPECT_EQ(RunAs(dir / "md5sum", {}, dir.path(), "abc").out, "");
-  EXPECT_EQ(RunAs(dir / "md5sum", {"sha256sum"}, dir.path(), "abc").out, DigestOf("sha256sum", "abc") + "\n");
+  EXPECT_EQ(RunExecutable(dir / "md5sum", {}, dir.path(), "abc").out, "");
+  EXPECT_EQ(RunExecutable(dir / "md5sum", {"sha256sum"}, dir.path(), "abc").out, DigestOf("sha256sum", "abc") + "\n");
 }
 
 TEST(Dispatch, NameSelectedToolKeepsEveryOperandAsAFile) {
@@ -68,7 +56,7 @@ TEST(Dispatch, NameSelectedToolKeepsEveryOperandAsAFile) {
   std::string sha1 = PlaceExecutable(dir / "sha1sum");
   WriteFile(dir / "md5sum", "m");
   WriteFile(dir / "x", "x");
-  Outcome r = RunAs(sha1, {"md5sum", "x"}, dir.path());
+  Outcome r = RunExecutable(sha1, {"md5sum", "x"}, dir.path());
   EXPECT_EQ(r.out, FileLine("sha1sum", "m", "md5sum") + FileLine("sha1sum", "x", "x"));
 }
 
@@ -92,26 +80,28 @@ TEST(Dispatch, FirstOperandSelectsAndIsConsumed) {
       {{}, "abc", ""},
   };
   for (const Case& c : cases) {
-    Outcome r = RunNinesum(c.args, dir.path(), c.input);
-    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
-    EXPECT_EQ(r.err, "") << testing::PrintToString(c.args);
-    EXPECT_EQ(r.exit_code, 0) << testing::PrintToString(c.args);
+    EXPECT_TRUE(Gave(RunNinesum(c.args, dir.path(), c.input), {c.out})) << Describe(c.args);
   }
 }
 
+// The executables sit beside the links, on the same file system, and under
+// the names the kernel reports, so that the install report is known line
+// for line.
 TEST(Dispatch, AuthorComesFirstThenInstall) {
   TempDir dir;
-  std::string md5 = PlaceExecutable(dir / "md5sum");
-  WriteFile(dir / "file", "f");
-  ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
+  const std::string root = RealPath(dir.path());
+  const std::string md5 = PlaceExecutable(root + "/md5sum");
+  const std::string exe = PlaceExecutable(root + "/ninesum");
+  WriteFile(root + "/file", "f");
+  ASSERT_EQ(mkdir((root + "/links").c_str(), 0755), 0);
 
-  EXPECT_EQ(RunAs(md5, {"-author", "file"}, dir.path()).out, kAuthorBlock);
-  EXPECT_EQ(RunNinesum({"-author", "-install", "links", "md5sum", "file"}, dir.path()).out, kAuthorBlock);
-  EXPECT_NE(access((dir / "links/md5sum").c_str(), F_OK), 0) << "-author must not install";
+  EXPECT_TRUE(Gave(RunExecutable(md5, {"-author", "file"}, root), {AuthorBlock()}));
+  EXPECT_TRUE(Gave(RunExecutable(exe, {"-author", "-install", "links", "md5sum", "file"}, root), {AuthorBlock()}));
+  EXPECT_EQ(ListDirectory(root + "/links").size(), 2u) << "-author must not install";
 
   // -install with operands: the operands play no part, nothing is digested.
-  Outcome install = RunNinesum({"-install", "links", "md5sum", "file"}, dir.path());
-  EXPECT_EQ(install.out.find(DigestOf("md5sum", "f")), std::string::npos);
+  EXPECT_TRUE(Gave(RunExecutable(exe, {"-install", "links", "md5sum", "file"}, root),
+                   {InstallReport(root + "/links", exe)}));
 }
 
 // A running executable whose file is removed: the kernel reports its path

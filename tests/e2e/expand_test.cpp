@@ -34,10 +34,9 @@ Paths PathsOf(const Outcome& result) {
 
 Paths Digested(const std::vector<std::string>& operands, const std::string& cwd,
                std::optional<unsigned> run_as = std::nullopt) {
-  Command command;
-  std::vector<std::string> argv{command.exe, "md5sum"};
-  argv.insert(argv.end(), operands.begin(), operands.end());
-  command.argv = argv;
+  std::vector<std::string> args{"md5sum"};
+  args.insert(args.end(), operands.begin(), operands.end());
+  Command command = CommandOf(NinesumPath(), args);
   command.cwd = cwd;
   command.in_data = "stdin must stay unread";
   command.run_as = run_as;
@@ -118,10 +117,7 @@ TEST_F(ExpandTree, OperandsGiveTheseLinesInThisOrder) {
 }
 
 TEST_F(ExpandTree, PatternThatMatchesNothingWritesNothing) {
-  Outcome r = RunNinesum({"sha256sum", "*.none"}, dir_.path(), "abc");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Gave(RunNinesum({"sha256sum", "*.none"}, dir_.path(), "abc"), {""}));
 }
 
 // ".." in a pattern is resolved by the system, through the link, while the
@@ -173,9 +169,7 @@ TEST(Expand, PatternsFromTheRoot) {
       "/[" + top.substr(0, 1) + "]" + top.substr(1) + rest,  // "/[t]mp/ninesum-test-XXXXXX/f.c"
   };
   for (const std::string& operand : kOperands) {
-    Outcome r = RunNinesum({"md5sum", operand});
-    EXPECT_EQ(r.out, line) << operand;
-    EXPECT_EQ(r.exit_code, 0) << operand;
+    EXPECT_TRUE(Gave(RunNinesum({"md5sum", operand}), {line})) << operand;
   }
 }
 
@@ -196,10 +190,9 @@ TEST(Expand, RepeatedOperandsNeedTheMemoryOfOne) {
     WriteFile(dir / name, "");
     expected += FileLine("md5sum", "", name);
   }
-  Command command;
-  std::vector<std::string> argv{command.exe, "md5sum"};
-  argv.insert(argv.end(), kCopies, "f*");
-  command.argv = argv;
+  std::vector<std::string> args{"md5sum"};
+  args.insert(args.end(), kCopies, "f*");
+  Command command = CommandOf(NinesumPath(), args);
   command.cwd = dir.path();
   command.limits = {{RLIMIT_AS, 32ULL << 20}};
   Outcome r = Execute(command);

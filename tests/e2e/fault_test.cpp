@@ -5,7 +5,6 @@
 // links and readlinks fail or come up short. Faults the kernel can produce
 // on its own (a full device, a reader gone, a directory as input, a memory
 // limit) are produced for real.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,7 +16,6 @@
 #include <array>
 #include <chrono>
 #include <cctype>
-#include <climits>
 #include <ostream>
 #include <cstdlib>
 #include <random>
@@ -52,12 +50,11 @@ std::vector<std::string> ShimEnvironment(const std::string& faults,
   return env;
 }
 
-// The executable (under a neutral name) with `args`, run under `faults`.
-Command Faulted(const std::string& faults, std::vector<std::string> args, std::string cwd = "") {
-  Command command;
-  command.exe = kShimTarget;
-  args.insert(args.begin(), command.exe);
-  command.argv = args;
+// `exe`, by default the executable under a neutral name, with `args`, run
+// under `faults`.
+Command Faulted(const std::string& faults, std::vector<std::string> args, std::string cwd = "",
+                const std::string& exe = kShimTarget) {
+  Command command = CommandOf(exe, std::move(args));
   command.cwd = std::move(cwd);
   command.clear_env = true;
   command.env = ShimEnvironment(faults);
@@ -113,10 +110,7 @@ TEST_P(TransparentFaults, StdinDigestUnchanged) {
   const std::string input = Bytes(200000, 1);
   Command command = Faulted(GetParam().faults, {"sha256sum"});
   command.in_data = input;
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, StdinLine("sha256sum", input));
+  EXPECT_TRUE(Gave(Execute(command), {StdinLine("sha256sum", input)}));
 }
 
 TEST_P(TransparentFaults, FileDigestsUnchanged) {
@@ -125,9 +119,7 @@ TEST_P(TransparentFaults, FileDigestsUnchanged) {
   WriteFile(dir / "big.bin", big);
   WriteFile(dir / "small.txt", small);
   Outcome r = Execute(Faulted(GetParam().faults, {"sha3sum256", "small.txt", "big.bin"}, dir.path()));
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, FileLine("sha3sum256", big, "big.bin") + FileLine("sha3sum256", small, "small.txt"));
+  EXPECT_TRUE(Gave(r, {FileLine("sha3sum256", big, "big.bin") + FileLine("sha3sum256", small, "small.txt")}));
 }
 
 // The verifier reads its list on standard input and its files in large
@@ -158,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTranspa
 TEST(NonBlockingStdin, WaitsForLateData) {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  Command command;
-  command.argv = {command.exe, "md5sum"};
+  Command command = CommandOf(NinesumPath(), {"md5sum"});
   command.in = Command::In::kPath;  // a second reader of the same pipe
   command.in_path = "/proc/self/fd/" + std::to_string(fds[0]);
   command.in_nonblocking = true;
@@ -173,9 +164,7 @@ TEST(NonBlockingStdin, WaitsForLateData) {
   Outcome r = Execute(command);
   writer.join();
   close(fds[0]);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, StdinLine("md5sum", "late input"));
+  EXPECT_TRUE(Gave(r, {StdinLine("md5sum", "late input")}));
 }
 
 // A read that fails for good: no line for that input (its digest would
@@ -190,10 +179,9 @@ TEST(ReadError, MidFileGivesNoLineButOthersStillDigested) {
   for (const char* faults : {"read:path=b:after=8192:errno=EIO", "read:path=b:after=0:errno=EIO",
                              "read:path=b:after=20000:errno=EIO"}) {
     SCOPED_TRACE(faults);
-    Outcome r = Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path()));
-    EXPECT_EQ(r.out, FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"));
-    EXPECT_EQ(r.err, "sha1sum: b: Input/output error\n");
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(Gave(Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path())),
+                     {FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"),
+                      "sha1sum: b: Input/output error\n", 1}));
   }
 }
 
@@ -221,23 +209,16 @@ TEST(ReadError, StdinGivesNoLine) {
     SCOPED_TRACE(faults);
     Command command = Faulted(faults, {"sha512sum"});
     command.in_data = Bytes(100000, 6);
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "sha512sum: standard input: Input/output error\n");
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(Gave(Execute(command), {"", "sha512sum: standard input: Input/output error\n", 1}));
   }
 }
 
 TEST(ReadError, StdinDirectoryIsReported) {
   TempDir dir;
-  Command command;
-  command.argv = {command.exe, "sha384sum"};
+  Command command = CommandOf(NinesumPath(), {"sha384sum"});
   command.in = Command::In::kPath;
   command.in_path = dir.path();
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "sha384sum: standard input: Is a directory\n");
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(Gave(Execute(command), {"", "sha384sum: standard input: Is a directory\n", 1}));
 }
 
 // A name that would break the diagnostic's line, or show as something it
@@ -260,10 +241,8 @@ TEST(ReadError, NameQuotedOnlyWhereItWouldMislead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     WriteFile(dir / c.name, "x");
-    Outcome r = Execute(Faulted("read:path=*.bad:errno=EIO", {"md5sum", Escaped(c.name)}, dir.path()));
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "md5sum: " + c.shown + ": Input/output error\n");
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(Gave(Execute(Faulted("read:path=*.bad:errno=EIO", {"md5sum", Escaped(c.name)}, dir.path())),
+                     {"", "md5sum: " + c.shown + ": Input/output error\n", 1}));
   }
 }
 
@@ -274,10 +253,8 @@ TEST(OpenError, PathPassedOverSilently) {
   WriteFile(dir / "b.txt", "b");
   for (const char* faults : {"open:path=*b.txt:errno=EIO", "open:path=*b.txt:errno=EACCES"}) {
     SCOPED_TRACE(faults);
-    Outcome r = Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path()));
-    EXPECT_EQ(r.out, FileLine("md5sum", "a", "a.txt"));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path())),
+                     {FileLine("md5sum", "a", "a.txt")}));
   }
 }
 
@@ -323,11 +300,7 @@ TEST(WriteError, OneDiagnosticAtTheEnd) {
       command.out = Command::Out::kPath;
       command.out_path = c.device;
     }
-    Outcome r = Execute(command);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, c.exit_code}));
   }
 }
 
@@ -340,9 +313,8 @@ TEST(WriteError, ReportedAfterEveryFileWasRead) {
   Command command = Faulted("read:path=z:after=10:errno=EIO", {"md5sum", "a", "z"}, dir.path());
   command.out = Command::Out::kPath;
   command.out_path = "/dev/full";
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.err, "md5sum: z: Input/output error\nmd5sum: write error: No space left on device\n");
-  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(Gave(Execute(command),
+                   {"", "md5sum: z: Input/output error\nmd5sum: write error: No space left on device\n", 1}));
 }
 
 // A reader that has gone ends the run by SIGPIPE, whether or not the
@@ -361,9 +333,7 @@ TEST(BrokenPipe, KilledBySigpipe) {
   for (bool ignored : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(ignored ? "ignored, " : "default, ") + Describe(c.args));
-      Command command;
-      command.argv = c.args;
-      command.argv->insert(command.argv->begin(), command.exe);
+      Command command = CommandOf(NinesumPath(), c.args);
       command.cwd = dir.path();
       command.in_data = "abc";
       (c.on_stderr ? command.err : command.out) = Command::Out::kBrokenPipe;
@@ -374,27 +344,6 @@ TEST(BrokenPipe, KilledBySigpipe) {
       EXPECT_EQ(r.err, "");
     }
   }
-}
-
-// The kernel's answer for /proc/self/exe, for the lines that show it.
-std::string ExecutableTarget(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
-
-std::vector<std::string> InstallLines(const std::string& dir, const std::string& exe,
-                                      const char* outcome) {
-  std::vector<std::string> lines;
-  for (const std::string& tool : AllTools()) {
-    lines.push_back("为 " + dir + "/" + tool + "\t<<===>>\t" + exe + " " + outcome + "\n");
-  }
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line;
-  return text;
 }
 
 // A file list that outgrows the memory: one diagnostic under the tool's
@@ -412,11 +361,7 @@ TEST(OutOfMemory, HugeFileListNamesTheTool) {
   command.exe = "/bin/sh";
   command.argv = {"sh", "-c", "ulimit -v 32768 && exec \"$0\" \"$@\"", NinesumPath(), "md5sum", "d/*/*/*"};
   command.cwd = dir.path();
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "md5sum: Cannot allocate memory\n");
+  EXPECT_TRUE(Gave(Execute(command), {"", "md5sum: Cannot allocate memory\n", 1}));
 }
 
 // Descriptors 0, 1 and 2 closed by the parent are opened on /dev/null for
@@ -448,18 +393,13 @@ TEST(ClosedDescriptors, OpenedOnDevNull) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.in_closed ? "0 " : "") + (c.out == Out::kClosed ? "1 " : "") +
                  (c.err == Out::kClosed ? "2 " : "") + "closed: " + Describe(c.args));
-    Command command;
-    command.argv = c.args;
-    command.argv->insert(command.argv->begin(), command.exe);
+    Command command = CommandOf(NinesumPath(), c.args);
     command.cwd = dir.path();
     command.in_data = "abc";
     if (c.in_closed) command.in = Command::In::kClosed;
     command.out = c.out;
     command.err = c.err;
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, c.expected_out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(Execute(command), {c.expected_out}));
     EXPECT_EQ(ReadFile(dir / "a"), "a");
   }
 }
@@ -470,8 +410,8 @@ TEST(ClosedDescriptors, OpenedOnDevNull) {
 TEST(StdinUnread, OtherModesNeverReadIt) {
   TempDir dir;
   WriteFile(dir / "a", "a");
-  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools"));
-  const std::string root = ExecutableTarget(dir.path());
+  const std::string exe = RealPath(PlaceExecutable(dir / "tools"));
+  const std::string root = RealPath(dir.path());
   struct Case {
     std::vector<std::string> args;  // "{bin}" stands for a fresh directory
     std::string out;                // "{bin}": the install report for it
@@ -482,7 +422,7 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
       {{"md5sum", "missing"}, "", ""},
       {{}, "", ""},
       {{"nosuchtool"}, "", ""},
-      {{"-author", "md5sum"}, kAuthorBlock, ""},
+      {{"-author", "md5sum"}, AuthorBlock(), ""},
       {{"-install", "{bin}", "md5sum"}, "{bin}", ""},
       {{"-h", "md5sum"}, "", ExpectedHelp(exe)},
   };
@@ -496,9 +436,7 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
       for (std::string& arg : args) {
         if (arg == "{bin}") arg = bin;
       }
-      Command command = Faulted(held_open ? "" : "read:fd=0:errno=EIO", args, dir.path());
-      command.exe = exe;
-      command.argv->front() = exe;
+      Command command = Faulted(held_open ? "" : "read:fd=0:errno=EIO", args, dir.path(), exe);
       command.timeout_seconds = 10;
       int fds[2];
       ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
@@ -509,10 +447,7 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
       Outcome r = Execute(command);
       close(fds[0]);
       close(fds[1]);
-      EXPECT_FALSE(r.timed_out);
-      EXPECT_EQ(r.out, c.out == "{bin}" ? Joined(InstallLines(bin, exe, "创建了硬链接")) : c.out);
-      EXPECT_EQ(r.err, c.err);
-      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_TRUE(Gave(r, {c.out == "{bin}" ? InstallReport(bin, exe) : c.out, c.err}));
     }
   }
 }
@@ -521,17 +456,12 @@ TEST(StdinUnread, OtherModesNeverReadIt) {
 TEST(Install, InterruptedLinkIsRepeated) {
   TempDir dir;
   // Beside the links, so that they never cross a file system.
-  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools", kShimTarget));
-  const std::string bin = ExecutableTarget(dir.path()) + "/bin";
+  const std::string exe = RealPath(PlaceExecutable(dir / "tools", kShimTarget));
+  const std::string bin = RealPath(dir.path()) + "/bin";
   for (const char* faults : {"linkat:nth=1:count=3:errno=EINTR", "linkat:path=*/sha384sum:nth=1:errno=EINTR"}) {
     SCOPED_TRACE(faults);
     ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-    Command command = Faulted(faults, {"-install", bin});
-    command.exe = exe;
-    command.argv->front() = exe;
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, Joined(InstallLines(bin, exe, "创建了硬链接")));
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(Execute(Faulted(faults, {"-install", bin}, "", exe)), {InstallReport(bin, exe)}));
     struct stat st;
     EXPECT_EQ(stat((bin + "/sha384sum").c_str(), &st), 0);
     for (const std::string& tool : AllTools()) {
@@ -560,57 +490,32 @@ TEST(UnreadableExecutablePath, FirstOperandDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults + " " + std::to_string(c.args.size()));
-    Command command = Faulted(c.faults, c.args, dir.path());
-    command.exe = md5sum;
-    command.argv->front() = md5sum;
+    Command command = Faulted(c.faults, c.args, dir.path(), md5sum);
     command.in_data = "abc";
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(Execute(command), {c.out}));
   }
 }
 
 TEST(UnreadableExecutablePath, InstallerSilent) {
   TempDir dir;
-  const std::string exe = ExecutableTarget(PlaceExecutable(dir / "tools", kShimTarget));
-  const std::string bin = ExecutableTarget(dir.path()) + "/bin";
+  const std::string exe = RealPath(PlaceExecutable(dir / "tools", kShimTarget));
+  const std::string bin = RealPath(dir.path()) + "/bin";
   ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-  Command command = Faulted("readlink:path=/proc/self/exe:errno=EACCES", {"-install", bin});
-  command.exe = exe;
-  command.argv->front() = exe;
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
-  DIR* listing = opendir(bin.c_str());
-  ASSERT_NE(listing, nullptr);
-  int entries = 0;
-  while (readdir(listing) != nullptr) ++entries;
-  closedir(listing);
-  EXPECT_EQ(entries, 2);  // "." and ".." alone
+  Command command = Faulted("readlink:path=/proc/self/exe:errno=EACCES", {"-install", bin}, "", exe);
+  EXPECT_TRUE(Gave(Execute(command), {""}));
+  EXPECT_EQ(ListDirectory(bin).size(), 2u);  // "." and ".." alone
 
   // Control: the same run with the link readable installs all nine.
   command.env = ShimEnvironment("");
-  r = Execute(command);
-  EXPECT_EQ(r.out, Joined(InstallLines(bin, exe, "创建了硬链接")));
+  EXPECT_TRUE(Gave(Execute(command), {InstallReport(bin, exe)}));
 }
 
 // A listing that fails partway still gives the names read before it.
-std::vector<std::string> ListingOrder(const std::string& dir) {
-  std::vector<std::string> names;
-  DIR* listing = opendir(dir.c_str());
-  if (listing == nullptr) return names;
-  while (dirent* entry = readdir(listing)) names.push_back(entry->d_name);
-  closedir(listing);
-  return names;
-}
-
 TEST(ListingError, NamesBeforeTheFailureAreUsed) {
   TempDir dir;
   ASSERT_EQ(mkdir((dir / "d").c_str(), 0755), 0);
   for (const char* name : {"f1", "f2", "f3", "f4", "f5", "f6"}) WriteFile(dir / "d" + "/" + name, name);
-  const std::vector<std::string> order = ListingOrder(dir / "d");
+  const std::vector<std::string> order = ListDirectory(dir / "d");
   ASSERT_EQ(order.size(), 8u);
   // Fail the 4th entry, and where the end of the listing would be.
   for (std::size_t failing : {std::size_t{4}, order.size() + 1}) {
@@ -623,9 +528,7 @@ TEST(ListingError, NamesBeforeTheFailureAreUsed) {
     std::string lines;
     for (const std::string& name : expected) lines += FileLine("md5sum", name, "d/" + name);
     const std::string faults = "readdir:path=*d:nth=" + std::to_string(failing) + ":errno=EIO";
-    Outcome r = Execute(Faulted(faults, {"md5sum", "d/*"}, dir.path()));
-    EXPECT_EQ(r.out, lines);
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(Execute(Faulted(faults, {"md5sum", "d/*"}, dir.path())), {lines}));
   }
 }
 

@@ -41,10 +41,7 @@ TEST(FileDigest, EveryToolAcrossBlockBoundaries) {
         if (file == name) expected += FileLine(tool_name, Pattern(size), name);
       }
     }
-    Outcome r = RunNinesum(args, dir.path());
-    EXPECT_EQ(r.exit_code, 0) << tool.name;
-    EXPECT_EQ(r.out, expected) << tool.name;
-    EXPECT_EQ(r.err, "") << tool.name;
+    EXPECT_TRUE(Gave(RunNinesum(args, dir.path()), {expected})) << tool.name;
   }
 }
 
@@ -67,14 +64,11 @@ TEST(FileDigest, PassesSilentlyOverWhatCannotBeDigested) {
   WriteFile(dir / "locked", "secret");
   ASSERT_EQ(chmod((dir / "locked").c_str(), 0), 0);
 
-  Command command;
-  command.argv = {command.exe, "sha1sum", "dangling", "locked", "missing", "sub", "sub/", "to-dir", "to-file"};
+  Command command =
+      CommandOf(NinesumPath(), {"sha1sum", "dangling", "locked", "missing", "sub", "sub/", "to-dir", "to-file"});
   command.cwd = dir.path();
   command.run_as = UnprivilegedUser();  // root would read the locked file
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.out, FileLine("sha1sum", "data", "to-file"));
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(Execute(command), {FileLine("sha1sum", "data", "to-file")}));
 }
 
 TEST(FileDigest, LinesFollowByteOrderNotOperandOrder) {
@@ -157,10 +151,7 @@ TEST(FileDigest, DevStdinOfASocketIsPassedOver) {
 
 TEST(FileDigest, NothingToDigestPrintsNothingAndLeavesStdinAlone) {
   TempDir dir;
-  Outcome r = RunNinesum({"md5sum", "*.none", "missing"}, dir.path(), "would be digested");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(RunNinesum({"md5sum", "*.none", "missing"}, dir.path(), "would be digested"), {""}));
 }
 
 }  // namespace

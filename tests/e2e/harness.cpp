@@ -286,14 +286,48 @@ Outcome Execute(const Command& original) {
   return result;
 }
 
-Outcome RunNinesum(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
+Command CommandOf(const std::string& exe, std::vector<std::string> args) {
   Command command;
-  std::vector<std::string> argv{command.exe};
-  argv.insert(argv.end(), args.begin(), args.end());
-  command.argv = argv;
+  command.exe = exe;
+  args.insert(args.begin(), exe);
+  command.argv = std::move(args);
+  return command;
+}
+
+namespace {
+
+// Adds a line for `name` to `differences` when `got` is not `wanted`.
+void NoteDifference(std::string& differences, const std::string& name, const std::string& got,
+                    const std::string& wanted) {
+  if (got == wanted) return;
+  differences += "\n" + name + ": " + got + "\n    expected: " + wanted;
+}
+
+}  // namespace
+
+testing::AssertionResult Gave(const Outcome& outcome, const Expected& expected) {
+  std::string differences;
+  if (outcome.timed_out) differences += "\ntimed out";
+  if (outcome.signal != 0) differences += "\nkilled by signal " + std::to_string(outcome.signal);
+  NoteDifference(differences, "exit status", std::to_string(outcome.exit_code), std::to_string(expected.exit_code));
+  NoteDifference(differences, "standard output", testing::PrintToString(outcome.out),
+                 testing::PrintToString(expected.out));
+  NoteDifference(differences, "standard error", testing::PrintToString(outcome.err),
+                 testing::PrintToString(expected.err));
+  if (differences.empty()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the run differs:" << differences;
+}
+
+Outcome RunExecutable(const std::string& exe, std::vector<std::string> args, std::string cwd,
+                      std::string stdin_data) {
+  Command command = CommandOf(exe, std::move(args));
   command.cwd = std::move(cwd);
   command.in_data = std::move(stdin_data);
   return Execute(command);
+}
+
+Outcome RunNinesum(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
+  return RunExecutable(NinesumPath(), std::move(args), std::move(cwd), std::move(stdin_data));
 }
 
 namespace {
@@ -303,14 +337,8 @@ void RemoveTree(const std::string& path) {
   if (lstat(path.c_str(), &st) != 0) return;
   if (S_ISDIR(st.st_mode)) {
     chmod(path.c_str(), 0700);  // tests take permissions away; give them back
-    if (DIR* dir = opendir(path.c_str())) {
-      std::vector<std::string> names;
-      while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-      }
-      closedir(dir);
-      for (const std::string& name : names) RemoveTree(path + "/" + name);
+    for (const std::string& name : ListDirectory(path)) {
+      if (name != "." && name != "..") RemoveTree(path + "/" + name);
     }
     rmdir(path.c_str());
   } else {
@@ -352,6 +380,23 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
+std::string RealPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
+}
+
+std::vector<std::string> ListDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* listing = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(listing)) names.emplace_back(entry->d_name);
+    closedir(listing);
+  }
+  return names;
+}
+
 std::string PlaceExecutable(const std::string& path, const std::string& source) {
   if (link(source.c_str(), path.c_str()) == 0) return path;
   WriteFile(path, ReadFile(source));
@@ -366,6 +411,17 @@ std::string DigestOf(const std::string& tool, const std::string& bytes) {
 
 std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path) {
   return DigestOf(tool, bytes) + "  " + path + "\n";
+}
+
+std::string InstallReport(const std::string& dir, const std::string& exe,
+                          const std::set<std::string>& failing) {
+  const std::string prefix = dir == "/" ? dir : dir + "/";
+  std::string report;
+  for (const std::string& tool : AllTools()) {
+    report += "为 " + prefix + tool + "\t<<===>>\t" + exe;
+    report += failing.contains(tool) ? " 创建链接错误\n" : " 创建了硬链接\n";
+  }
+  return report;
 }
 
 std::string Escaped(const std::string& path) {
@@ -404,21 +460,15 @@ std::string ExpectedHelp(const std::string& program) {
   return "Usage of " + program + ":\n  -author\n    \t\n  -install string\n    \t\n";
 }
 
-const char kAuthorBlock[] =
-    "welcome to our website https://ninesum.example.org\n"
-    "----------------------------------------\n"
-    "腾讯扣扣：1024000009\n"
-    "电子邮箱：makers@ninesum.example.org\n"
-    "----------------------------------------\n";
+std::string AuthorBlock() {
+  const std::string rule = "----------------------------------------\n";
+  return std::string("welcome to our website ") + NINESUM_WEBSITE + "\n" + rule + "腾讯扣扣：" +
+         NINESUM_CONTACT + "\n" + "电子邮箱：" + NINESUM_EMAIL + "\n" + rule;
+}
 
 namespace {
 const std::vector<std::string> kWitnessDirs = {"/usr/local/bin", "/usr/bin", "/bin"};
 }  // namespace
-
-std::string RealPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
-}
 
 // Why the program at `path` cannot witness for the ninesum under test, or
 // empty when it can. The same inode catches hard links to the executable
@@ -439,10 +489,7 @@ std::string WhyNotAWitness(const std::string& path) {
   if (candidate.st_size == ninesum.st_size && ReadFile(path) == ReadFile(NinesumPath())) {
     return "it is a copy of the ninesum under test";
   }
-  Command command;
-  command.exe = path;
-  command.argv = {path, "-author"};
-  if (Execute(command).exit_code == 0) return "it accepts -author, so it is a ninesum";
+  if (RunExecutable(path, {"-author"}).exit_code == 0) return "it accepts -author, so it is a ninesum";
   return {};
 }
 

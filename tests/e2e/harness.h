@@ -5,7 +5,10 @@
 // gives back what it wrote and how it ended.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,7 +86,27 @@ struct Outcome {
 
 Outcome Execute(const Command& command);
 
-// Shorthand: run the executable with these arguments after argv[0].
+// The command that starts `exe` as itself (argv[0] is `exe`) with `args`.
+Command CommandOf(const std::string& exe, std::vector<std::string> args);
+
+// What a run should give: standard output, standard error, exit status.
+// {out} alone is a quiet success.
+struct Expected {
+  std::string out;
+  std::string err = "";
+  int exit_code = 0;
+};
+
+// Passes when the run ended by itself (no signal, no time-out) with
+// exactly `expected`; otherwise says which parts differ.
+testing::AssertionResult Gave(const Outcome& outcome, const Expected& expected);
+
+// Shorthand: run `exe` as itself with `args`, in `cwd`, with `stdin_data`
+// piped in.
+Outcome RunExecutable(const std::string& exe, std::vector<std::string> args, std::string cwd = "",
+                      std::string stdin_data = "");
+
+// The same for the executable under test.
 Outcome RunNinesum(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");
 
 // A fresh directory, removed with everything in it when the test ends.
@@ -100,6 +123,14 @@ class TempDir {
   std::string path_;
 };
 
+// `path` with every symbolic link resolved, as the kernel names the file
+// (in /proc/self/exe, say); `path` itself when it cannot be resolved.
+std::string RealPath(const std::string& path);
+
+// Every name a listing of `dir` gives, "." and ".." included, in the
+// listing's order; empty when it cannot be listed.
+std::vector<std::string> ListDirectory(const std::string& dir);
+
 // Writes `bytes` to `path`, creating or truncating it.
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
@@ -114,6 +145,12 @@ std::string DigestOf(const std::string& tool, const std::string& bytes);
 
 // The line file mode prints for a file holding `bytes`: "hex  path\n".
 std::string FileLine(const std::string& tool, const std::string& bytes, const std::string& path);
+
+// The nine lines -install writes for `dir` (no trailing slash; "/" for the
+// root) when started as `exe`: the failure line for each name in `failing`,
+// the success line for the others.
+std::string InstallReport(const std::string& dir, const std::string& exe,
+                          const std::set<std::string>& failing = {});
 
 // The operand that names `path` exactly: each pattern character escaped.
 std::string Escaped(const std::string& path);
@@ -132,12 +169,9 @@ std::string Describe(const std::vector<std::string>& args);
 // from the code under test.
 std::string ExpectedHelp(const std::string& program);
 
-// The maker block that -author writes, as this build's settings fill it in.
-extern const char kAuthorBlock[];
-
-// The real path of `path`, symbolic links resolved; `path` itself when it
-// cannot be resolved.
-std::string RealPath(const std::string& path);
+// The maker block that -author writes: the text is written out here, the
+// three values are this build's configured ones.
+std::string AuthorBlock();
 
 // Why the program at `path` cannot witness for the ninesum under test, or
 // empty when it can: a witness must not be ninesum itself under another

@@ -4,7 +4,6 @@
 // report line per name, checked byte for byte against independently built
 // expectations and against the file system afterwards.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,44 +20,14 @@ namespace {
 
 const std::vector<std::string>& kTools = AllTools();
 
-std::string RealPath(const std::string& path) {
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return {};
-  std::string result = resolved;
-  std::free(resolved);
-  return result;
-}
-
-// The nine report lines for `dir` (without trailing slash; "/" for the
-// root), with the failure line for each name in `failing`.
-std::string Report(const std::string& dir, const std::string& exe,
-                   const std::set<std::string>& failing = {}) {
-  std::string prefix = dir == "/" ? dir : dir + "/";
-  std::string out;
-  for (const std::string& tool : kTools) {
-    out += "为 " + prefix + tool + "\t<<===>>\t" + exe;
-    out += failing.count(tool) ? " 创建链接错误\n" : " 创建了硬链接\n";
-  }
-  return out;
-}
-
 std::string NoneLinked(const std::string& dir, const std::string& exe) {
-  return Report(dir, exe, {kTools.begin(), kTools.end()});
+  return InstallReport(dir, exe, {kTools.begin(), kTools.end()});
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
-}
-
-std::set<std::string> Entries(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) names.insert(e->d_name);
-    closedir(d);
-  }
-  return names;
 }
 
 void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
@@ -69,9 +38,7 @@ void RemoveLinks(const std::string& dir) {
 
 // `exe` started as itself with -install and `dir`.
 Command InstallCommand(const std::string& exe, const std::string& dir, const std::string& cwd = "") {
-  Command command;
-  command.exe = exe;
-  command.argv = std::vector<std::string>{exe, "-install", dir};
+  Command command = CommandOf(exe, {"-install", dir});
   command.cwd = cwd;
   return command;
 }
@@ -90,10 +57,7 @@ class InstallTest : public testing::Test {
 TEST_F(InstallTest, CreatesNineWorkingHardLinksThenRefusesToReplaceThem) {
   const std::string dir = root + "/tools";
   MakeDir(dir);
-  Outcome first = InstallInto(dir);
-  EXPECT_EQ(first.out, Report(dir, exe));
-  EXPECT_EQ(first.err, "");
-  EXPECT_EQ(first.exit_code, 0);
+  EXPECT_TRUE(Gave(InstallInto(dir), {InstallReport(dir, exe)}));
   for (const std::string& tool : kTools) {
     std::string link = dir + "/" + tool;
     EXPECT_TRUE(SameFile(link, exe)) << tool;
@@ -103,10 +67,7 @@ TEST_F(InstallTest, CreatesNineWorkingHardLinksThenRefusesToReplaceThem) {
     EXPECT_EQ(Execute(run).out, DigestOf(tool, "abc") + "\n") << tool;
   }
 
-  Outcome second = InstallInto(dir);
-  EXPECT_EQ(second.out, NoneLinked(dir, exe));
-  EXPECT_EQ(second.err, "");
-  EXPECT_EQ(second.exit_code, 0);
+  EXPECT_TRUE(Gave(InstallInto(dir), {NoneLinked(dir, exe)}));
   for (const std::string& tool : kTools) EXPECT_TRUE(SameFile(dir + "/" + tool, exe)) << tool;
 }
 
@@ -117,9 +78,7 @@ TEST_F(InstallTest, ExistingNamesFailAloneAndAreLeftAsTheyWere) {
   MakeDir(dir + "/sha384sum");
   ASSERT_EQ(symlink("nowhere", (dir + "/sha3sum512").c_str()), 0);
 
-  Outcome r = InstallInto(dir);
-  EXPECT_EQ(r.out, Report(dir, exe, {"md5sum", "sha384sum", "sha3sum512"}));
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(InstallInto(dir), {InstallReport(dir, exe, {"md5sum", "sha384sum", "sha3sum512"})}));
   EXPECT_EQ(ReadFile(dir + "/md5sum"), "keep");
   struct stat st;
   ASSERT_EQ(lstat((dir + "/sha384sum").c_str(), &st), 0);
@@ -170,9 +129,7 @@ TEST_F(InstallTest, RelativeDirectoryStartsFromTheWorkingDirectory) {
     if (c.pwd != nullptr) install.env.push_back("PWD=" + expand(c.pwd));
     const std::string expected = expand(c.expected);
 
-    Outcome r = Execute(install);
-    EXPECT_EQ(r.out, Report(expected, exe));
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(Execute(install), {InstallReport(expected, exe)}));
     EXPECT_TRUE(SameFile(expected + "/sha3sum256", exe));
   }
 }
@@ -192,11 +149,8 @@ TEST_F(InstallTest, RemovedWorkingDirectoryInstallsNothing) {
     command.exe = "/bin/sh";
     command.argv = {"sh", "-c", std::string("cd \"$1\" && rmdir \"$1\" && ") + pwd + " && shift && exec \"$@\"",
                     "sh", gone, exe, "-install", dir.substr(1)};
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(Entries(dir).size(), 2u);
+    EXPECT_TRUE(Gave(Execute(command), {""}));
+    EXPECT_EQ(ListDirectory(dir).size(), 2u);
     RemoveLinks(dir);
   }
 }
@@ -213,10 +167,9 @@ TEST_F(InstallTest, AbsoluteDirectoryIsCleanedOnItsText) {
   for (const std::string& operand : {dir + "/", dir + "//", root + "//tools", root + "/x/../tools/.",
                                      "/.." + dir, "/../.." + dir, root + "/jump/../tools"}) {
     SCOPED_TRACE(operand);
-    Outcome r = InstallInto(operand);
-    EXPECT_EQ(r.out, Report(dir, exe));
+    EXPECT_TRUE(Gave(InstallInto(operand), {InstallReport(dir, exe)}));
     EXPECT_TRUE(SameFile(dir + "/md5sum", exe));
-    EXPECT_EQ(Entries(root + "/elsewhere/tools").size(), 2u) << "links resolved through jump";
+    EXPECT_EQ(ListDirectory(root + "/elsewhere/tools").size(), 2u) << "links resolved through jump";
     RemoveLinks(dir);
   }
 }
@@ -224,8 +177,7 @@ TEST_F(InstallTest, AbsoluteDirectoryIsCleanedOnItsText) {
 TEST_F(InstallTest, SymbolicLinkToADirectoryKeepsItsOwnPath) {
   MakeDir(root + "/target");
   ASSERT_EQ(symlink("target", (root + "/alias").c_str()), 0);
-  Outcome r = InstallInto(root + "/alias");
-  EXPECT_EQ(r.out, Report(root + "/alias", exe));
+  EXPECT_TRUE(Gave(InstallInto(root + "/alias"), {InstallReport(root + "/alias", exe)}));
   EXPECT_TRUE(SameFile(root + "/target/sha512sum", exe));
 }
 
@@ -233,19 +185,14 @@ TEST_F(InstallTest, NoDirectoryMeansNoOutputAndNoLinks) {
   WriteFile(root + "/file", "x");
   ASSERT_EQ(symlink("missing", (root + "/dangling").c_str()), 0);
   ASSERT_EQ(symlink("file", (root + "/filelink").c_str()), 0);
-  const std::set<std::string> before = Entries(root);
+  const std::vector<std::string> before = ListDirectory(root);
   for (const std::string& operand : {root + "/missing", root + "/missing/tools", root + "/file",
                                      root + "/file/", root + "/dangling", root + "/filelink"}) {
     SCOPED_TRACE(operand);
-    Outcome r = InstallInto(operand);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(Gave(InstallInto(operand), {""}));
   }
-  Outcome relative = Execute(InstallCommand(exe, "missing", root));
-  EXPECT_EQ(relative.out, "");
-  EXPECT_EQ(relative.exit_code, 0);
-  EXPECT_EQ(Entries(root), before);
+  EXPECT_TRUE(Gave(Execute(InstallCommand(exe, "missing", root)), {""}));
+  EXPECT_EQ(ListDirectory(root), before);
 }
 
 TEST_F(InstallTest, DirectoryWithoutWritePermissionGivesNineFailureLines) {
@@ -255,9 +202,7 @@ TEST_F(InstallTest, DirectoryWithoutWritePermissionGivesNineFailureLines) {
   // Root may write anywhere: run unprivileged for the check to bite.
   Command command = InstallCommand(exe, dir);
   command.run_as = UnprivilegedUser();
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.out, NoneLinked(dir, exe));
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(Execute(command), {NoneLinked(dir, exe)}));
 }
 
 // Hard links cannot cross file systems, whoever asks.
@@ -273,8 +218,7 @@ TEST_F(InstallTest, DirectoryOnAnotherFileSystemGivesNineFailureLines) {
   RemoveLinks(dir);
   rmdir(dir.c_str());
   if (!other_fs) GTEST_SKIP() << "/dev/shm is on the same file system as " << root;
-  EXPECT_EQ(r.out, NoneLinked(dir, exe));
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(r, {NoneLinked(dir, exe)}));
 }
 
 // No doubled slash after the root. Only safe where "/" cannot be written.
@@ -286,7 +230,7 @@ TEST_F(InstallTest, RootDirectoryGivesLinkPathsWithOneSlash) {
     SCOPED_TRACE(operand);
     Command command = InstallCommand(exe, operand);
     command.run_as = user;
-    EXPECT_EQ(Execute(command).out, NoneLinked("/", exe));
+    EXPECT_TRUE(Gave(Execute(command), {NoneLinked("/", exe)}));
   }
 }
 
@@ -294,17 +238,15 @@ TEST_F(InstallTest, StartedAsAToolItLinksTheFileItWasStartedThrough) {
   const std::string bin = root + "/bin";
   MakeDir(bin);
   const std::string md5 = PlaceExecutable(bin + "/md5sum");
-  Outcome r = Execute(InstallCommand(md5, bin));
-  EXPECT_EQ(r.out, Report(bin, md5, {"md5sum"}));
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(Execute(InstallCommand(md5, bin)), {InstallReport(bin, md5, {"md5sum"})}));
   for (const std::string& tool : kTools) EXPECT_TRUE(SameFile(bin + "/" + tool, md5)) << tool;
 }
 
 TEST_F(InstallTest, StartedThroughASymbolicLinkItLinksTheTarget) {
   ASSERT_EQ(symlink("ninesum", (root + "/shortcut").c_str()), 0);
   MakeDir(root + "/tools");
-  Outcome r = Execute(InstallCommand(root + "/shortcut", root + "/tools"));
-  EXPECT_EQ(r.out, Report(root + "/tools", exe));
+  EXPECT_TRUE(Gave(Execute(InstallCommand(root + "/shortcut", root + "/tools")),
+                   {InstallReport(root + "/tools", exe)}));
   EXPECT_TRUE(SameFile(root + "/tools/md5sum", exe));
 }
 
@@ -313,9 +255,7 @@ TEST_F(InstallTest, UnwritableOutputStillLinksAndEndsWithOneWriteError) {
   Command install = InstallCommand(exe, root + "/tools");
   install.out = Command::Out::kPath;
   install.out_path = "/dev/full";
-  Outcome r = Execute(install);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "ninesum: write error: No space left on device\n");
+  EXPECT_TRUE(Gave(Execute(install), {"", "ninesum: write error: No space left on device\n", 1}));
   for (const std::string& tool : kTools) EXPECT_TRUE(SameFile(root + "/tools/" + tool, exe)) << tool;
 }
 

@@ -25,19 +25,11 @@ const std::vector<Page> kPages = {
 
 std::string PagePath(const Page& page) { return std::string(NINESUM_BINARY_DIR) + "/docs/" + page.file; }
 
-Outcome RunProgram(const std::string& exe, std::vector<std::string> argv) {
-  Command command;
-  command.exe = exe;
-  argv.insert(argv.begin(), exe);
-  command.argv = argv;
-  return Execute(command);
-}
-
 TEST(ManPage, GroffReportsNoWarnings) {
   std::optional<std::string> groff = FindProgram("groff");
   if (!groff) GTEST_SKIP() << "groff is not installed";
   for (const Page& page : kPages) {
-    Outcome r = RunProgram(*groff, {"-man", "-ww", "-z", PagePath(page)});
+    Outcome r = RunExecutable(*groff, {"-man", "-ww", "-z", PagePath(page)});
     EXPECT_EQ(r.exit_code, 0) << page.file;
     EXPECT_EQ(r.out, "") << page.file;
     EXPECT_EQ(r.err, "") << page.file;
@@ -49,7 +41,7 @@ TEST(ManPage, ManFormatsItIntoAPipeCleanly) {
   if (!man) GTEST_SKIP() << "man is not installed";
   // Captured output is no terminal, so man writes the page without a pager.
   for (const Page& page : kPages) {
-    Outcome r = RunProgram(*man, {"--warnings", "-l", PagePath(page)});
+    Outcome r = RunExecutable(*man, {"--warnings", "-l", PagePath(page)});
     EXPECT_EQ(r.exit_code, 0) << page.file;
     EXPECT_EQ(r.err, "") << page.file;
     for (const std::string& heading : page.headings) {

@@ -17,10 +17,9 @@
 
 namespace {
 
-Command OnFullPipes(std::vector<std::string> args, const std::string& cwd = "") {
-  Command command;
-  args.insert(args.begin(), command.exe);
-  command.argv = args;
+Command OnFullPipes(std::vector<std::string> args, const std::string& cwd = "",
+                    const std::string& exe = NinesumPath()) {
+  Command command = CommandOf(exe, std::move(args));
   command.cwd = cwd;
   command.out = Command::Out::kFullPipe;
   command.err = Command::Out::kFullPipe;
@@ -85,7 +84,7 @@ TEST(NonBlockingOutput, EveryOtherOutputArrivesWhole) {
   };
   const Case cases[] = {
       {{"sha256sum"}, false, DigestOf("sha256sum", "abc") + "\n", "", 0},
-      {{"-author"}, false, kAuthorBlock, "", 0},
+      {{"-author"}, false, AuthorBlock(), "", 0},
       {{"-h"}, false, "", ExpectedHelp(NinesumPath()), 0},
       {{"-x"}, false, "", "flag provided but not defined: -x\n" + ExpectedHelp(NinesumPath()), 2},
       {{"sha384sum"}, true, "", "sha384sum: standard input: Is a directory\n", 1},
@@ -98,32 +97,17 @@ TEST(NonBlockingOutput, EveryOtherOutputArrivesWhole) {
       command.in = Command::In::kPath;
       command.in_path = dir.path();
     }
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, c.exit_code}));
   }
 }
 
 TEST(NonBlockingOutput, EveryInstallLineArrivesWhole) {
   TempDir dir;
-  char resolved[4096];
-  ASSERT_NE(realpath(dir.path().c_str(), resolved), nullptr);
-  const std::string root = resolved;
+  const std::string root = RealPath(dir.path());
   const std::string exe = PlaceExecutable(root + "/ninesum");
   const std::string bin = root + "/bin";
   ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-  Command command = OnFullPipes({"-install", bin});
-  command.exe = exe;
-  command.argv->front() = exe;
-  Outcome r = Execute(command);
-  std::string expected;
-  for (const std::string& tool : AllTools()) {
-    expected += "为 " + bin + "/" + tool + "\t<<===>>\t" + exe + " 创建了硬链接\n";
-  }
-  EXPECT_EQ(r.out, expected);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(Gave(Execute(OnFullPipes({"-install", bin}, "", exe)), {InstallReport(bin, exe)}));
 }
 
 

@@ -20,11 +20,7 @@ TEST(CommandLine, HelpGoesToStderrWithStatusZero) {
     // A tool name as the program's operand and data on stdin: neither is used.
     std::vector<std::string> with_tool = args;
     with_tool.push_back("sha256sum");
-    Outcome r = RunNinesum(with_tool, "", "abc");
-    SCOPED_TRACE(Describe(with_tool));
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, ExpectedHelp(NinesumPath()));
+    EXPECT_TRUE(Gave(RunNinesum(with_tool, "", "abc"), {"", ExpectedHelp(NinesumPath())})) << Describe(with_tool);
   }
 }
 
@@ -37,10 +33,7 @@ TEST(CommandLine, HelpNamesProgramAsCalled) {
     Command command;
     command.exe = sha1sum;
     command.argv = std::vector<std::string>{name, "-help"};
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.exit_code, 0) << name;
-    EXPECT_EQ(r.out, "") << name;
-    EXPECT_EQ(r.err, ExpectedHelp(name));
+    EXPECT_TRUE(Gave(Execute(command), {"", ExpectedHelp(name)})) << name;
   }
 }
 
@@ -63,20 +56,15 @@ TEST(CommandLine, ErrorsShowMessageThenHelpWithStatusTwo) {
       {{"-author=\xff\n\xc2\xa0ü"}, "invalid boolean value \"\\xff\\n\\u00a0ü\" for -author: parse error"},
   };
   for (const Case& c : cases) {
-    Outcome r = RunNinesum(c.args, "", "abc");
-    SCOPED_TRACE(Describe(c.args));
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.message + "\n" + ExpectedHelp(NinesumPath()));
+    EXPECT_TRUE(Gave(RunNinesum(c.args, "", "abc"), {"", c.message + "\n" + ExpectedHelp(NinesumPath()), 2}))
+        << Describe(c.args);
   }
 }
 
 TEST(CommandLine, ErrorHelpAlsoNamesProgramAsCalled) {
   Command command;
   command.argv = std::vector<std::string>{"./md5sum", "-nope"};
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "flag provided but not defined: -nope\n" + ExpectedHelp("./md5sum"));
+  EXPECT_TRUE(Gave(Execute(command), {"", "flag provided but not defined: -nope\n" + ExpectedHelp("./md5sum"), 2}));
 }
 
 // A process may be started without even a program name.
@@ -84,37 +72,23 @@ TEST(CommandLine, EmptyArgumentVector) {
   Command command;
   command.argv = std::vector<std::string>{};
   command.in_data = "abc";
-  Outcome r = Execute(command);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Gave(Execute(command), {""}));
 
   TempDir dir;
   command.exe = PlaceExecutable(dir / "md5sum");
-  r = Execute(command);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, DigestOf("md5sum", "abc") + "\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Gave(Execute(command), {DigestOf("md5sum", "abc") + "\n"}));
 }
 
 TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-author"}, {"--author=T", "sha256sum"}, {"-author=false", "-author"}}) {
-    Outcome r = RunNinesum(args, "", "abc");
-    SCOPED_TRACE(Describe(args));
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_TRUE(r.out.starts_with("welcome to our website ")) << r.out;
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Gave(RunNinesum(args, "", "abc"), {AuthorBlock()})) << Describe(args);
   }
   // Switched off again, or never on: the digest mode runs instead.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"-author=false", "sha256sum"}, {"-author", "-author=0", "sha256sum"},
            {"--", "sha256sum"}}) {
-    Outcome r = RunNinesum(args, "", "abc\n");
-    SCOPED_TRACE(Describe(args));
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, DigestOf("sha256sum", "abc") + "\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Gave(RunNinesum(args, "", "abc\n"), {DigestOf("sha256sum", "abc") + "\n"})) << Describe(args);
   }
 }
 
@@ -136,17 +110,8 @@ TEST(CommandLine, EmptyInstallLeavesDigestMode) {
       {md5sum, {"-install="}, "abc", DigestOf("md5sum", "abc") + "\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.exe + " " + Describe(c.args));
-    Command command;
-    if (!c.exe.empty()) command.exe = c.exe;
-    command.argv = c.args;
-    command.argv->insert(command.argv->begin(), c.exe.empty() ? command.exe : "md5sum");
-    command.cwd = dir.path();
-    command.in_data = c.input;
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
+    const std::string exe = c.exe.empty() ? NinesumPath() : c.exe;
+    EXPECT_TRUE(Gave(RunExecutable(exe, c.args, dir.path(), c.input), {c.out})) << c.exe << " " << Describe(c.args);
   }
 }
 
@@ -155,10 +120,8 @@ TEST(CommandLine, EmptyInstallLeavesDigestMode) {
 TEST(CommandLine, OptionsAfterAnOperandAreFileNames) {
   TempDir dir;
   WriteFile(dir / "-author", "x");
-  Outcome r = RunNinesum({"sha256sum", "-author", "-h"}, dir.path(), "abc");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, DigestOf("sha256sum", "x") + "  -author\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Gave(RunNinesum({"sha256sum", "-author", "-h"}, dir.path(), "abc"),
+                   {DigestOf("sha256sum", "x") + "  -author\n"}));
 }
 
 }  // namespace

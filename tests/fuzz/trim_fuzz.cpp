@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
 // Trimming never reads outside its input, returns a view into it, is a
-// fixed point of itself, and leaves no white-space character at an end.
+// fixed point of itself, and leaves no white-space character at an end;
+// and the two scans, which skip runs of ASCII white space a word at a time,
+// end exactly where the reference does, which decodes every character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   if (TrimWhiteSpace(trimmed) != trimmed) std::abort();
+  const std::string_view scanned = TrimTrailingWhiteSpace(TrimLeadingWhiteSpace(input));
+  if (scanned.data() != trimmed.data() || scanned.size() != trimmed.size()) std::abort();
   Utf8Char first = DecodeUtf8(trimmed);
   Utf8Char last = DecodeLastUtf8(trimmed);
   if (first.length != 0 && IsWhiteSpace(first.code_point)) std::abort();

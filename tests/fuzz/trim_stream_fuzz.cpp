@@ -26,8 +26,10 @@ const std::string_view kPieces[] = {
     "\xc0\xa0", "\xe0\x80\xa0", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff",
 };
 
-// A run long enough to pass the part of a run held in memory.
+// Runs long enough to pass the part of a run held in memory: one byte
+// repeated, which is counted rather than digested.
 const std::string kLongRun(kHeldRunLimit + 7, ' ');
+const std::string kLongLines(kHeldRunLimit + 3, '\n');
 
 }  // namespace
 
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::uint8_t byte = data[i];
     if (byte == 0xFF) {
       input += kLongRun;
+    } else if (byte == 0xFE) {
+      input += kLongLines;
     } else if (byte >= 0xE0 && cuts.size() < cut_count) {
       cuts.push_back(input.size());
     } else {

@@ -313,45 +313,24 @@ static int open_fault(const char* path) {
   return -1;
 }
 
-int open(const char* path, int flags, ...) {
-  REAL(open);
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = mode_argument(flags, args);
-  va_end(args);
-  if (open_fault(path) != 0) return -1;
-  return opened(real_open(path, flags, mode), path);
-}
+/* open, open64, openat and openat64 differ only in their names and in the
+ * directory descriptor that the last two take first: `params` and `args`
+ * are each one's parameter list and the call that passes it on. */
+#define WRAP_OPEN(name, params, args)              \
+  int name params {                                \
+    REAL(name);                                    \
+    va_list mode_list;                             \
+    va_start(mode_list, flags);                    \
+    mode_t mode = mode_argument(flags, mode_list); \
+    va_end(mode_list);                             \
+    if (open_fault(path) != 0) return -1;          \
+    return opened(real_##name args, path);         \
+  }
 
-int open64(const char* path, int flags, ...) {
-  REAL(open64);
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = mode_argument(flags, args);
-  va_end(args);
-  if (open_fault(path) != 0) return -1;
-  return opened(real_open64(path, flags, mode), path);
-}
-
-int openat(int dirfd, const char* path, int flags, ...) {
-  REAL(openat);
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = mode_argument(flags, args);
-  va_end(args);
-  if (open_fault(path) != 0) return -1;
-  return opened(real_openat(dirfd, path, flags, mode), path);
-}
-
-int openat64(int dirfd, const char* path, int flags, ...) {
-  REAL(openat64);
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = mode_argument(flags, args);
-  va_end(args);
-  if (open_fault(path) != 0) return -1;
-  return opened(real_openat64(dirfd, path, flags, mode), path);
-}
+WRAP_OPEN(open, (const char* path, int flags, ...), (path, flags, mode))
+WRAP_OPEN(open64, (const char* path, int flags, ...), (path, flags, mode))
+WRAP_OPEN(openat, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
+WRAP_OPEN(openat64, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
 
 int close(int fd) {
   REAL(close);

@@ -33,6 +33,7 @@ std::string Streamed(const Tool& tool, const std::string& input, const std::vect
 }
 
 const std::string kLongRun(3 * kHeldRunLimit, ' ');
+const std::string kLongLines(3 * kHeldRunLimit, '\n');
 
 // Characters split across pieces, white space that is and is not well
 // formed at either end, and runs longer than the part held in memory.
@@ -54,6 +55,12 @@ const std::vector<std::string> kInputs = {
     kLongRun + "x" + kLongRun + "y" + kLongRun,
     "x" + kLongRun + "\xe2\x80",
     "x" + kLongRun + "\xe3\x80\x80" + kLongRun + "\xc2",
+    // A long run of one byte is counted, not digested, until another byte
+    // follows it: white space of another kind, or the message going on.
+    "x" + kLongRun + "\t" + kLongRun + "y",
+    "x" + kLongRun + "\t",
+    "x" + kLongLines + "y" + kLongRun,
+    "x\t" + kLongRun + "y",
 };
 
 TEST(TrimmedDigest, EveryCutMatchesTheWholeBufferTrim) {

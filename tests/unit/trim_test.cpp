@@ -2,7 +2,10 @@
 // Copyright 2026 the ninesum authors
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "digest/trim.h"
 
@@ -52,6 +55,34 @@ TEST(TrimWhiteSpace, ResultIsAViewIntoTheInput) {
   std::string_view trimmed = TrimWhiteSpace(input);
   EXPECT_EQ(trimmed.data(), input.data() + 2);
   EXPECT_EQ(trimmed.size(), 7u);
+}
+
+// The offset and size of `part` within `whole`, to compare views.
+std::pair<std::ptrdiff_t, std::size_t> Place(std::string_view part, const std::string& whole) {
+  return {part.data() - whole.data(), part.size()};
+}
+
+// The scans skip runs of ASCII white space several bytes at a time. Against
+// the reference, which decodes every character: every byte value, alone
+// and as the last byte of a sequence that may be white space, at every
+// offset of runs longer than the bytes taken at once, at either end.
+TEST(TrimScans, AgreeWithTheReferenceAroundEveryByte) {
+  const std::string runs[] = {std::string(19, ' '), "\t\n\v\f\r \t\n\v\f\r \t\n\v\f\r  \t"};
+  const std::string leads[] = {"", "\xc2", "\xe1\x9a", "\xe2\x80", "\xe2\x81", "\xe3\x80"};
+  for (const std::string& run : runs) {
+    for (const std::string& lead : leads) {
+      for (int value = 0; value < 256; ++value) {
+        const std::string odd = lead + static_cast<char>(value);
+        for (std::size_t at = 0; at <= run.size(); ++at) {
+          const std::string spaced = run.substr(0, at) + odd + run.substr(at);
+          const std::string front = spaced + "x", back = "x" + spaced;
+          SCOPED_TRACE(testing::PrintToString(spaced));
+          EXPECT_EQ(Place(TrimLeadingWhiteSpace(front), front), Place(TrimWhiteSpace(front), front));
+          EXPECT_EQ(Place(TrimTrailingWhiteSpace(back), back), Place(TrimWhiteSpace(back), back));
+        }
+      }
+    }
+  }
 }
 
 TEST(IsWhiteSpace, ExactlyTheTwentyFiveCodePoints) {
