@@ -31,14 +31,9 @@ int RunProgram(std::string_view name, int argc, char** argv, ProgramBody body) {
 
 std::optional<int> EndOfParse(ParseOutcome outcome, std::string_view message, std::string_view help) {
   switch (outcome) {
-    case ParseOutcome::kHelp:
-      WriteDiagnostic(help);
-      return 0;
-    case ParseOutcome::kError:
-      WriteDiagnostic(std::string(message) + "\n" + std::string(help));
-      return 2;
-    case ParseOutcome::kRun:
-      break;
+    case ParseOutcome::kHelp: WriteDiagnostic(help); return 0;
+    case ParseOutcome::kError: WriteDiagnostic(std::string(message) + "\n" + std::string(help)); return 2;
+    case ParseOutcome::kRun: break;
   }
   return std::nullopt;
 }

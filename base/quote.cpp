@@ -15,8 +15,7 @@ struct NamedEscape {
 
 // Characters written as a backslash and one letter (or themselves).
 constexpr NamedEscape kNamedEscapes[] = {
-    {'"', '"'},  {'\\', '\\'}, {'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'},
-    {'\n', 'n'}, {'\r', 'r'},  {'\t', 't'}, {'\v', 'v'},
+    {'"', '"'}, {'\\', '\\'}, {'\a', 'a'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}, {'\v', 'v'},
 };
 
 constexpr char kHexDigits[] = "0123456789abcdef";

@@ -5,7 +5,7 @@
 namespace {
 
 struct LeadRule {
-  unsigned char lead_min, lead_max;  // lead bytes this rule covers
+  unsigned char lead_min, lead_max;      // lead bytes this rule covers
   unsigned char second_min, second_max;  // allowed range of the second byte
   std::size_t length;
   char32_t lead_mask;
@@ -14,6 +14,7 @@ struct LeadRule {
 // The well-formed byte sequences of RFC 3629, table 3-7 of Unicode: the
 // second byte's range is what rules out overlong forms, surrogates and
 // code points above U+10FFFF.
+// clang-format off
 constexpr LeadRule kRules[] = {
     {0xC2, 0xDF, 0x80, 0xBF, 2, 0x1F},
     {0xE0, 0xE0, 0xA0, 0xBF, 3, 0x0F},
@@ -24,6 +25,7 @@ constexpr LeadRule kRules[] = {
     {0xF1, 0xF3, 0x80, 0xBF, 4, 0x07},
     {0xF4, 0xF4, 0x80, 0x8F, 4, 0x07},
 };
+// clang-format on
 
 constexpr Utf8Char kInvalid = {0, 0};
 

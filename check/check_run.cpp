@@ -36,8 +36,7 @@ RunStatus CheckLists(std::span<const std::string> lists, const CheckSettings& se
   RunStatus status;
   // Before any list is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
-  if (Status started = StartDigests(settings.forced != nullptr ? *settings.forced : ToolNames.front());
-      !started) {
+  if (Status started = StartDigests(settings.forced != nullptr ? *settings.forced : ToolNames.front()); !started) {
     Report(status, kProgram, started.failure());
     return status;
   }

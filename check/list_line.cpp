@@ -89,17 +89,15 @@ std::optional<std::string> ReadPath(std::string_view text, bool escaped) {
   return path;
 }
 
-std::optional<ListEntry> Assemble(LineForm form, std::optional<Algorithm> tagged,
-                                  std::optional<std::string> hex, std::optional<std::string> path,
-                                  bool escaped) {
+std::optional<ListEntry> Assemble(LineForm form, std::optional<Algorithm> tagged, std::optional<std::string> hex,
+                                  std::optional<std::string> path, bool escaped) {
   if (!hex || !path) return std::nullopt;
   return ListEntry{form, tagged, std::move(*hex), std::move(*path), escaped};
 }
 
 // `rest` follows the opening parenthesis. The path ends at the last closing
 // parenthesis of the line, as in coreutils, so a path may hold ") = ".
-std::optional<ListEntry> ParseTagged(std::string_view rest, LineForm form, Algorithm algorithm,
-                                     bool escaped) {
+std::optional<ListEntry> ParseTagged(std::string_view rest, LineForm form, Algorithm algorithm, bool escaped) {
   std::size_t close = rest.rfind(')');
   if (close == std::string_view::npos) return std::nullopt;
   std::string_view tail = SkipBlanks(rest.substr(close + 1));
@@ -132,9 +130,7 @@ std::optional<ListEntry> ParseUntagged(std::string_view rest, bool escaped) {
 
 }  // namespace
 
-bool IsCommentOrBlank(std::string_view line) {
-  return line.empty() || line == "\r" || line.front() == '#';
-}
+bool IsCommentOrBlank(std::string_view line) { return line.empty() || line == "\r" || line.front() == '#'; }
 
 std::optional<ListEntry> ParseListLine(std::string_view line) {
   // A NUL would cut the name short for the system calls that open it.

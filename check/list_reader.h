@@ -17,7 +17,7 @@
 inline constexpr std::size_t kMaxListLine = 64 * 1024;
 
 struct ListLine {
-  std::string text;      // without its line feed; empty when overlong
+  std::string text;  // without its line feed; empty when overlong
   bool overlong = false;
 };
 

@@ -23,8 +23,8 @@ void ResultWriter::Write(const Job& job) {
   if (!job.entry) {
     ++counts_.malformed;
     if (settings_.warn) {
-      WriteDiagnostic(std::string(kProgram) + ": " + std::string(list_name_) + ": " +
-                      std::to_string(job.line_number) + ": improperly formatted checksum line\n");
+      WriteDiagnostic(std::string(kProgram) + ": " + std::string(list_name_) + ": " + std::to_string(job.line_number) +
+                      ": improperly formatted checksum line\n");
     }
     return;
   }

@@ -10,7 +10,8 @@ WorkerPool::WorkerPool(std::size_t count) {
   // Reserved: a worker's address, which its thread holds, must not move.
   workers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    Worker& worker = workers_.emplace_back(Worker{this, std::unique_ptr<char[]>(new (std::nothrow) char[kVerifyBlockSize])});
+    Worker& worker =
+        workers_.emplace_back(Worker{this, std::unique_ptr<char[]>(new (std::nothrow) char[kVerifyBlockSize])});
     if (!worker.block || !StartThread(worker.thread, worker)) {
       workers_.pop_back();
       break;

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/output.h"
-#include "base/quote.h"
 #include "base/program.h"
+#include "base/quote.h"
 #include "base/tools.h"
 #include "check/check_options.h"
 #include "check/check_run.h"

@@ -50,8 +50,7 @@ DispatchResult Dispatch(Options options) {
   // File mode is chosen by the operands' presence, not by what they expand
   // to: operands that match nothing print nothing and leave stdin unread.
   try {
-    result.status = options.operands.empty() ? StdinDigest(*tool)
-                                             : FileMode(*tool, options.operands);
+    result.status = options.operands.empty() ? StdinDigest(*tool) : FileMode(*tool, options.operands);
   } catch (const std::bad_alloc&) {
     // Memory ran out (a file list too large for it, say): said once, under
     // the tool's name, which main() no longer knows.

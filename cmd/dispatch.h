@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "cmd/options.h"
 #include "base/output.h"
+#include "cmd/options.h"
 
 struct DispatchResult {
   RunStatus status;

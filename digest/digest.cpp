@@ -45,8 +45,7 @@ constexpr char kMinimumVersion[] = "1.10.0";
 // for public file contents, and leaving it out spares its warning.
 std::string InitLibrary() {
   if (gcry_check_version(kMinimumVersion) == nullptr) {
-    return std::string("digest library libgcrypt ") + gcry_check_version(nullptr) + " is older than " +
-           kMinimumVersion;
+    return std::string("digest library libgcrypt ") + gcry_check_version(nullptr) + " is older than " + kMinimumVersion;
   }
   if (gcry_control(GCRYCTL_NO_FIPS_MODE, 0) != 0 || gcry_control(GCRYCTL_DISABLE_SECMEM, 0) != 0 ||
       gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0) != 0) {
@@ -108,9 +107,7 @@ Result<DigestState> CopyDigest(const Digest& source) {
   return Wrap(handle, source.algorithm, source.size);
 }
 
-void AddBytes(Digest& state, std::span<const char> bytes) {
-  gcry_md_write(state.handle, bytes.data(), bytes.size());
-}
+void AddBytes(Digest& state, std::span<const char> bytes) { gcry_md_write(state.handle, bytes.data(), bytes.size()); }
 
 Result<std::string> FinishHex(Digest& state) {
   const unsigned char* digest = gcry_md_read(state.handle, state.algorithm);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <utility>
 #include <memory>
+#include <utility>
 
 #include "base/paths.h"
 #include "digest/pattern.h"

@@ -31,9 +31,8 @@ std::vector<std::string> GetFileList(std::span<const std::string> operands);
 std::optional<std::vector<std::string>> ExpandPattern(std::string_view pattern, std::size_t depth);
 
 // `paths` with every entry of `directory` appended whose name matches
-// `element` (compiled once for all the directories of one level), each as the cleaned directory, a slash and the name, in byte
-// order of the names. A directory that cannot be reached, is not a
-// directory or cannot be opened adds nothing; a listing that breaks off
-// adds the matches among the names read before.
+// `element` (compiled once for all the directories of one level), each as the cleaned directory, a slash and the name,
+// in byte order of the names. A directory that cannot be reached, is not a directory or cannot be opened adds nothing;
+// a listing that breaks off adds the matches among the names read before.
 std::vector<std::string> MatchDirectory(const std::string& directory, const CompiledElement& element,
                                         std::vector<std::string> paths);

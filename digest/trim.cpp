@@ -20,8 +20,8 @@ constexpr std::size_t kWord = sizeof(std::uint64_t);
 // never white space alone.
 std::uint64_t AsciiWhiteSpaceBytes(std::uint64_t word) {
   const std::uint64_t low = word & ~kHighBits;
-  const std::uint64_t from_tab = low + kEachByte * (0x80 - 0x09);                   // set: low >= 0x09
-  const std::uint64_t past_return = low + kEachByte * (0x80 - 0x0E);                // set: low >= 0x0E
+  const std::uint64_t from_tab = low + kEachByte * (0x80 - 0x09);                 // set: low >= 0x09
+  const std::uint64_t past_return = low + kEachByte * (0x80 - 0x0E);              // set: low >= 0x0E
   const std::uint64_t not_space = (low ^ (kEachByte * 0x20)) + kEachByte * 0x7F;  // set: low != 0x20
   return ((from_tab & ~past_return) | ~not_space) & ~word & kHighBits;
 }
@@ -86,14 +86,11 @@ std::string_view Trim(std::string_view input, const End& end, bool skip_ascii) {
 
 bool IsWhiteSpace(char32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000;
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
 std::string_view TrimLeadingWhiteSpace(std::string_view input) { return Trim(input, kFront, true); }
 
 std::string_view TrimTrailingWhiteSpace(std::string_view input) { return Trim(input, kBack, true); }
 
-std::string_view TrimWhiteSpace(std::string_view input) {
-  return Trim(Trim(input, kFront, false), kBack, false);
-}
+std::string_view TrimWhiteSpace(std::string_view input) { return Trim(Trim(input, kFront, false), kBack, false); }

@@ -38,8 +38,7 @@ std::size_t CompletePrefix(std::string_view bytes) {
 // Whether `bytes` is `byte` over and over (or nothing at all). Comparing
 // the bytes with themselves one place on lets memcmp go a word at a time.
 bool AllAre(std::string_view bytes, char byte) {
-  return bytes.empty() ||
-         (bytes.front() == byte && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
+  return bytes.empty() || (bytes.front() == byte && std::memcmp(bytes.data(), bytes.data() + 1, bytes.size() - 1) == 0);
 }
 
 // Adds `count` copies of `byte` to `state`.

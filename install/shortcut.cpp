@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "base/tools.h"
 #include "base/paths.h"
+#include "base/tools.h"
 
 namespace {
 

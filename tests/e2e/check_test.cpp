@@ -73,8 +73,8 @@ TEST_F(CheckFiles, ListsOfEveryProducerVerify) {
     producers.push_back("'" + *witness + "' -b *");
   }
   if (FindProgram("openssl")) {
-    for (const char* algorithm : {"-md5", "-sha1", "-sha256", "-sha384", "-sha512", "-sha3-224", "-sha3-256",
-                                  "-sha3-384", "-sha3-512"}) {
+    for (const char* algorithm :
+         {"-md5", "-sha1", "-sha256", "-sha384", "-sha512", "-sha3-224", "-sha3-256", "-sha3-384", "-sha3-512"}) {
       producers.push_back(std::string("openssl dgst ") + algorithm + " *");
     }
   }
@@ -104,13 +104,13 @@ TEST_F(CheckFiles, MixedFormsInOneList) {
   const std::string sha3_256 = DigestOf("sha3sum256", "");
   std::string upper = DigestOf("sha1sum", "alpha\n");
   for (char& c : upper) c = static_cast<char>(toupper(c));
-  const std::string list = md5 + "  a\n" +                                    // plain
-                           sha256 + " *a\r\n" +                               // binary marker, CRLF
-                           sha3_512 + "  space name\n" +                      // SHA-3 by its length
-                           upper + "  a\n" +                                  // upper-case hex
-                           "SHA3-256 (*star) = " + sha3_256 + "\n" +          // tagged
-                           "SHA2-256(a)= " + sha256 + "\n" +                  // openssl
-                           "MD5 (a) = " + md5 + "\n" +                        // BSD
+  const std::string list = md5 + "  a\n" +                            // plain
+                           sha256 + " *a\r\n" +                       // binary marker, CRLF
+                           sha3_512 + "  space name\n" +              // SHA-3 by its length
+                           upper + "  a\n" +                          // upper-case hex
+                           "SHA3-256 (*star) = " + sha3_256 + "\n" +  // tagged
+                           "SHA2-256(a)= " + sha256 + "\n" +          // openssl
+                           "MD5 (a) = " + md5 + "\n" +                // BSD
                            "\\" + DigestOf("md5sum", std::string(70000, 'x')) + "  back\\\\slash\n";  // escaped
   Outcome outcome = Verify(list);
   EXPECT_EQ(outcome.out, "a: OK\na: OK\nspace name: OK\na: OK\n*star: OK\na: OK\na: OK\nback\\slash: OK\n");
@@ -140,8 +140,11 @@ TEST_F(CheckFiles, Options) {
       {{}, all, "a: OK\nspace name: FAILED\ngone: FAILED open or read\n", missing_said + counts, 1},
       {{"--quiet"}, all, "space name: FAILED\ngone: FAILED open or read\n", missing_said + counts, 1},
       {{"-status"}, all, "", missing_said, 1},
-      {{"--warn"}, all, "a: OK\nspace name: FAILED\ngone: FAILED open or read\n",
-       missing_said + "ninesum-check: LIST: 4: improperly formatted checksum line\n" + counts, 1},
+      {{"--warn"},
+       all,
+       "a: OK\nspace name: FAILED\ngone: FAILED open or read\n",
+       missing_said + "ninesum-check: LIST: 4: improperly formatted checksum line\n" + counts,
+       1},
       {{}, good + malformed, "a: OK\n", "ninesum-check: WARNING: 1 line is improperly formatted\n", 0},
       {{"--strict"}, good + malformed, "a: OK\n", "ninesum-check: WARNING: 1 line is improperly formatted\n", 1},
       {{"--ignore-missing"}, good + missing, "a: OK\n", "", 0},
@@ -149,8 +152,7 @@ TEST_F(CheckFiles, Options) {
       {{}, malformed, "", "ninesum-check: LIST: no properly formatted checksum lines found\n", 1},
       // The tool decides what a line without a tag is; a length that does
       // not fit it makes the line malformed.
-      {{"--tool", "sha3sum256"}, good, "a: FAILED\n", "ninesum-check: WARNING: 1 computed checksum did NOT match\n",
-       1},
+      {{"--tool", "sha3sum256"}, good, "a: FAILED\n", "ninesum-check: WARNING: 1 computed checksum did NOT match\n", 1},
       {{"--tool=md5sum"}, good, "", "ninesum-check: LIST: no properly formatted checksum lines found\n", 1},
   };
   for (const Case& c : cases) {
@@ -259,8 +261,7 @@ TEST(CheckBadInput, GarbageListsInBoundedMemory) {
     EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
     if (c.malformed > 0) {
       const std::string word = c.malformed == 1 ? " line is" : " lines are";
-      EXPECT_NE(outcome.err.find("WARNING: " + std::to_string(c.malformed) + word), std::string::npos)
-          << outcome.err;
+      EXPECT_NE(outcome.err.find("WARNING: " + std::to_string(c.malformed) + word), std::string::npos) << outcome.err;
     }
   }
   // A last line as long, with no line feed at all.
@@ -369,8 +370,11 @@ TEST_P(CheckDifferential, SameVerdictsCountsAndStatusAsCoreutils) {
   if (!witness) GTEST_SKIP() << "no usable " << tool << " to compare with";
   TempDir dir;
   ASSERT_EQ(mkdir((dir / "dir").c_str(), 0755), 0);
-  const std::vector<std::pair<std::string, std::string>> files = {
-      {"a", "alpha\n"}, {"b b", "beta"}, {"back\\slash", "\\"}, {"line\nfeed", "lf"}, {"big", std::string(300000, 'z')}};
+  const std::vector<std::pair<std::string, std::string>> files = {{"a", "alpha\n"},
+                                                                  {"b b", "beta"},
+                                                                  {"back\\slash", "\\"},
+                                                                  {"line\nfeed", "lf"},
+                                                                  {"big", std::string(300000, 'z')}};
   for (const auto& [name, bytes] : files) WriteFile(dir / name, bytes);
   auto line = [&](const std::string& bytes, const std::string& name) {
     std::string escaped;

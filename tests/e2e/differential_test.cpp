@@ -33,15 +33,16 @@ constexpr unsigned kSeed = 20240605;
 // Name bytes: ordinary ones, those that shells and printf treat specially,
 // the pattern characters (escaped on the command line), control bytes, and
 // pieces of UTF-8 both valid and broken. Never a slash, NUL or line feed.
+// clang-format off
 const std::vector<std::string> kNamePieces = {
     "a", "b", "Z", "0", "9", ".", "-", "_", " ", "\t", "%", "%s", "\\", "*", "?", "[", "]", "^",
     "!", "'", "\"", "$", "~", "{", "}", "#", "&", ";", "|", "<", ">", "(", ")", "=", "+", ",",
     "@", "`", "\x01", "\r", "\x7f", "\x80", "\xff", "\xc3\xa9", "\xe2\x82", "\xe4\xb8\xad",
 };
+// clang-format on
 
 // Sizes on both sides of the 8192-byte read block, and a few larger ones.
-const std::vector<std::size_t> kSizes = {0,     1,     2,     8191,  8192,   8193,   16383,
-                                         16384, 16385, 24575, 24577, 100000, 1048593};
+const std::vector<std::size_t> kSizes = {0, 1, 2, 8191, 8192, 8193, 16383, 16384, 16385, 24575, 24577, 100000, 1048593};
 
 struct TreeFile {
   std::string path;  // relative to the tree's root, as printed
@@ -108,8 +109,7 @@ class Differential : public ::testing::TestWithParam<std::string> {
       WriteFile(*root_ / file.path, file.content);
       files_.push_back(std::move(file));
     }
-    std::sort(files_.begin(), files_.end(),
-              [](const TreeFile& a, const TreeFile& b) { return a.path < b.path; });
+    std::sort(files_.begin(), files_.end(), [](const TreeFile& a, const TreeFile& b) { return a.path < b.path; });
   }
 
   static void TearDownTestSuite() {
@@ -133,8 +133,7 @@ std::unique_ptr<TempDir> Differential::root_;
 std::vector<TreeFile> Differential::files_;
 
 // One coreutils run per file, the file on standard input: "HEX  -".
-std::optional<std::vector<std::string>> CoreutilsDigests(const std::string& tool,
-                                                         const std::vector<TreeFile>& files,
+std::optional<std::vector<std::string>> CoreutilsDigests(const std::string& tool, const std::vector<TreeFile>& files,
                                                          const TempDir& root) {
   std::optional<std::string> program = FindWitness(tool);
   if (!program) return std::nullopt;
@@ -155,8 +154,7 @@ std::optional<std::vector<std::string>> CoreutilsDigests(const std::string& tool
 }
 
 // One python3 run for all files: the four SHA-3 digests of each, in order.
-std::optional<std::vector<std::string>> Sha3Digests(const std::string& tool,
-                                                    const std::vector<TreeFile>& files,
+std::optional<std::vector<std::string>> Sha3Digests(const std::string& tool, const std::vector<TreeFile>& files,
                                                     const TempDir& root) {
   static const std::map<std::string, int> kColumn = {
       {"sha3sum224", 0}, {"sha3sum256", 1}, {"sha3sum384", 2}, {"sha3sum512", 3}};
@@ -204,8 +202,7 @@ TEST_P(Differential, AgreesWithIndependentDigests) {
   EXPECT_TRUE(Gave(RunTool(tool), {expected}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, Differential,
-                         ::testing::ValuesIn(AllTools()),
+INSTANTIATE_TEST_SUITE_P(Tools, Differential, ::testing::ValuesIn(AllTools()),
                          [](const auto& test) { return test.param; });
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(DigestLibrary, OneSpareDescriptorOrNone) {
   const std::string files = FileLine("md5sum", "alpha", "a") + FileLine("md5sum", "beta", "b");
   const std::string no_descriptor = "md5sum: digest library: Too many open files\n";
   struct Case {
-    unsigned long long descriptors;  // RLIMIT_NOFILE
+    unsigned long long descriptors;     // RLIMIT_NOFILE
     std::vector<std::string> operands;  // none: standard input
     Expected expected;
   };

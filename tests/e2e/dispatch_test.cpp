@@ -23,9 +23,8 @@ TEST(Dispatch, ToolFromExecutableFileName) {
     const char* file_name;
     const char* tool;  // nullptr: no tool from the name
   } cases[] = {
-      {"md5sum", "md5sum"},       {"sha3sum384", "sha3sum384"}, {"sha1sum.exe", "sha1sum"},
-      {"sha512sum.", "sha512sum"}, {".md5sum", nullptr},          {"md5sum.old.exe", nullptr},
-      {"MD5SUM", nullptr},        {"tools", nullptr},
+      {"md5sum", "md5sum"}, {"sha3sum384", "sha3sum384"}, {"sha1sum.exe", "sha1sum"}, {"sha512sum.", "sha512sum"},
+      {".md5sum", nullptr}, {"md5sum.old.exe", nullptr},  {"MD5SUM", nullptr},        {"tools", nullptr},
   };
   for (const Case& c : cases) {
     std::string exe = PlaceExecutable(dir / c.file_name);
@@ -100,8 +99,8 @@ TEST(Dispatch, AuthorComesFirstThenInstall) {
   EXPECT_EQ(ListDirectory(root + "/links").size(), 2u) << "-author must not install";
 
   // -install with operands: the operands play no part, nothing is digested.
-  EXPECT_TRUE(Gave(RunExecutable(exe, {"-install", "links", "md5sum", "file"}, root),
-                   {InstallReport(root + "/links", exe)}));
+  EXPECT_TRUE(
+      Gave(RunExecutable(exe, {"-install", "links", "md5sum", "file"}, root), {InstallReport(root + "/links", exe)}));
 }
 
 // A running executable whose file is removed: the kernel reports its path

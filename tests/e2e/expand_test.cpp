@@ -51,8 +51,7 @@ Paths Digested(const std::vector<std::string>& operands, const std::string& cwd,
 class ExpandTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* file : {"a.c", "b.c", ".x.c", "B.c", "p", "p.c", "q.c", "a*b", "ab", "x1", "x[1]", "é",
-                             "-"}) {
+    for (const char* file : {"a.c", "b.c", ".x.c", "B.c", "p", "p.c", "q.c", "a*b", "ab", "x1", "x[1]", "é", "-"}) {
       WriteFile(dir_ / file, file);
     }
     ASSERT_EQ(mkdir((dir_ / "q").c_str(), 0755), 0);
@@ -160,11 +159,11 @@ TEST(Expand, PatternsFromTheRoot) {
   const std::size_t second_slash = path.find('/', 1);
   ASSERT_GE(second_slash, 3u) << path;
   const std::string top = path.substr(1, second_slash - 1);  // "tmp"
-  const std::string rest = path.substr(second_slash);         // "/ninesum-test-XXXXXX/f.c"
+  const std::string rest = path.substr(second_slash);        // "/ninesum-test-XXXXXX/f.c"
   const std::string line = FileLine("md5sum", "root", path);
 
   const std::vector<std::string> kOperands = {
-      "/*" + rest,                                            // "/*/ninesum-test-XXXXXX/f.c"
+      "/*" + rest,                                           // "/*/ninesum-test-XXXXXX/f.c"
       "//" + top.substr(0, 1) + "?" + top.substr(2) + rest,  // "//t?p/ninesum-test-XXXXXX/f.c"
       "/[" + top.substr(0, 1) + "]" + top.substr(1) + rest,  // "/[t]mp/ninesum-test-XXXXXX/f.c"
   };

@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cctype>
-#include <ostream>
+#include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -35,11 +35,9 @@ const std::string kShimTarget = NINESUM_SHIM_TARGET;
 // The child's whole environment with the shim preloaded. It is built here
 // rather than added to the harness's, so that the sanitizer options the
 // child needs to accept a preloaded library are the only ones it sees.
-std::vector<std::string> ShimEnvironment(const std::string& faults,
-                                         const std::vector<std::string>& extra = {}) {
+std::vector<std::string> ShimEnvironment(const std::string& faults, const std::vector<std::string>& extra = {}) {
   std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C",
-                                  std::string("LD_PRELOAD=") + NINESUM_FAULTSHIM,
-                                  "NINESUM_FAULTS=" + faults};
+                                  std::string("LD_PRELOAD=") + NINESUM_FAULTSHIM, "NINESUM_FAULTS=" + faults};
   std::string asan = "verify_asan_link_order=0";
   if (const char* inherited = std::getenv("ASAN_OPTIONS")) asan = inherited + (":" + asan);
   env.push_back("ASAN_OPTIONS=" + asan);
@@ -79,9 +77,7 @@ std::string Bytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-std::string StdinLine(const std::string& tool, const std::string& content) {
-  return DigestOf(tool, content) + "\n";
-}
+std::string StdinLine(const std::string& tool, const std::string& content) { return DigestOf(tool, content) + "\n"; }
 
 // Interrupted and short reads and writes are the kernel's normal business:
 // the output must be exactly what an undisturbed run gives.
@@ -137,13 +133,12 @@ TEST_P(TransparentFaults, CheckVerdictsUnchanged) {
   EXPECT_EQ(r.out, "big.bin: OK\nsmall.txt: OK\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTransparentFaults),
-                         [](const auto& test) {
-                           std::string name = test.param.name;
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTransparentFaults), [](const auto& test) {
+  std::string name = test.param.name;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+});
 
 // A non-blocking standard input whose writer is slow: the run waits for
 // the data instead of taking "would block" for the end of the input.
@@ -176,12 +171,12 @@ TEST(ReadError, MidFileGivesNoLineButOthersStillDigested) {
   WriteFile(dir / "a", a);
   WriteFile(dir / "b", b);
   WriteFile(dir / "c", c);
-  for (const char* faults : {"read:path=b:after=8192:errno=EIO", "read:path=b:after=0:errno=EIO",
-                             "read:path=b:after=20000:errno=EIO"}) {
+  for (const char* faults :
+       {"read:path=b:after=8192:errno=EIO", "read:path=b:after=0:errno=EIO", "read:path=b:after=20000:errno=EIO"}) {
     SCOPED_TRACE(faults);
-    EXPECT_TRUE(Gave(Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path())),
-                     {FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"),
-                      "sha1sum: b: Input/output error\n", 1}));
+    EXPECT_TRUE(
+        Gave(Execute(Faulted(faults, {"sha1sum", "c", "b", "a"}, dir.path())),
+             {FileLine("sha1sum", a, "a") + FileLine("sha1sum", c, "c"), "sha1sum: b: Input/output error\n", 1}));
   }
 }
 
@@ -253,8 +248,8 @@ TEST(OpenError, PathPassedOverSilently) {
   WriteFile(dir / "b.txt", "b");
   for (const char* faults : {"open:path=*b.txt:errno=EIO", "open:path=*b.txt:errno=EACCES"}) {
     SCOPED_TRACE(faults);
-    EXPECT_TRUE(Gave(Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path())),
-                     {FileLine("md5sum", "a", "a.txt")}));
+    EXPECT_TRUE(
+        Gave(Execute(Faulted(faults, {"md5sum", "a.txt", "b.txt"}, dir.path())), {FileLine("md5sum", "a", "a.txt")}));
   }
 }
 
@@ -277,8 +272,11 @@ TEST(WriteError, OneDiagnosticAtTheEnd) {
   };
   const std::string full = "No space left on device\n";
   const Case cases[] = {
-      {"write:fd=1:nth=1:errno=ENOSPC", "", {"sha256sum", "a", "b", "c"},
-       FileLine("sha256sum", "2", "b") + FileLine("sha256sum", "3", "c"), "sha256sum: write error: " + full},
+      {"write:fd=1:nth=1:errno=ENOSPC",
+       "",
+       {"sha256sum", "a", "b", "c"},
+       FileLine("sha256sum", "2", "b") + FileLine("sha256sum", "3", "c"),
+       "sha256sum: write error: " + full},
       {"write:fd=1:errno=ENOSPC", "", {"sha256sum", "a", "b"}, "", "sha256sum: write error: " + full},
       {"write:fd=1:errno=EIO", "", {"sha1sum"}, "", "sha1sum: write error: Input/output error\n"},
       // /dev/full, no fault: the device itself refuses every byte.
@@ -313,8 +311,8 @@ TEST(WriteError, ReportedAfterEveryFileWasRead) {
   Command command = Faulted("read:path=z:after=10:errno=EIO", {"md5sum", "a", "z"}, dir.path());
   command.out = Command::Out::kPath;
   command.out_path = "/dev/full";
-  EXPECT_TRUE(Gave(Execute(command),
-                   {"", "md5sum: z: Input/output error\nmd5sum: write error: No space left on device\n", 1}));
+  EXPECT_TRUE(
+      Gave(Execute(command), {"", "md5sum: z: Input/output error\nmd5sum: write error: No space left on device\n", 1}));
 }
 
 // A reader that has gone ends the run by SIGPIPE, whether or not the
@@ -328,7 +326,10 @@ TEST(BrokenPipe, KilledBySigpipe) {
     bool on_stderr;
   };
   const Case cases[] = {
-      {{"md5sum"}, false}, {{"md5sum", "a"}, false}, {{"-h"}, true}, {{"-x"}, true},
+      {{"md5sum"}, false},
+      {{"md5sum", "a"}, false},
+      {{"-h"}, true},
+      {{"-x"}, true},
   };
   for (bool ignored : {false, true}) {
     for (const Case& c : cases) {

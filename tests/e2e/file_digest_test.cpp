@@ -85,12 +85,11 @@ TEST(FileDigest, PathsArePrintedByteForByte) {
   for (const std::string& name : names) WriteFile(dir / name, name);
   // The backslash name is reached by its escaped spelling; the rest are literal.
   Outcome r = RunNinesum({"sha256sum", "tab\there", "per%cent%s", "new\nline", "bad\xff\xfe utf8", "back\\\\slash"},
-                        dir.path());
-  std::string expected = FileLine("sha256sum", "back\\slash", "back\\slash") +
-                         FileLine("sha256sum", "bad\xff\xfe utf8", "bad\xff\xfe utf8") +
-                         FileLine("sha256sum", "new\nline", "new\nline") +
-                         FileLine("sha256sum", "per%cent%s", "per%cent%s") +
-                         FileLine("sha256sum", "tab\there", "tab\there");
+                         dir.path());
+  std::string expected =
+      FileLine("sha256sum", "back\\slash", "back\\slash") +
+      FileLine("sha256sum", "bad\xff\xfe utf8", "bad\xff\xfe utf8") + FileLine("sha256sum", "new\nline", "new\nline") +
+      FileLine("sha256sum", "per%cent%s", "per%cent%s") + FileLine("sha256sum", "tab\there", "tab\there");
   EXPECT_EQ(r.out, expected);
 }
 

@@ -4,8 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -78,8 +78,8 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }
 
 // Runs in the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void StartChild(const Command& command, int in_fd, int out_fd, int err_fd,
-                             char* const* argv, char* const* envp) {
+[[noreturn]] void StartChild(const Command& command, int in_fd, int out_fd, int err_fd, char* const* argv,
+                             char* const* envp) {
   auto place = [](int from, int to) {
     if (from == to) {
       fcntl(to, F_SETFD, 0);
@@ -137,9 +137,9 @@ namespace {
 
 // One of the child's output descriptors, set up as the command asks.
 struct Output {
-  int child_fd = -1;  // what the child gets as 1 or 2; -1: closed
-  int capture = -1;   // kCapture: the memory file read after the run
-  int reader = -1;    // kFullPipe: the test's end of the pipe
+  int child_fd = -1;       // what the child gets as 1 or 2; -1: closed
+  int capture = -1;        // kCapture: the memory file read after the run
+  int reader = -1;         // kFullPipe: the test's end of the pipe
   std::size_t filler = 0;  // kFullPipe: bytes put in before the child ran
   std::string drained;
   std::thread drain;
@@ -215,8 +215,7 @@ Outcome Execute(const Command& original) {
   (void)kSigpipeIgnored;
   Command command = original;
   if (command.run_as && command.exe == NinesumPath()) command.exe = ReachableExecutable();
-  std::vector<std::string> args =
-      command.argv ? *command.argv : std::vector<std::string>{command.exe};
+  std::vector<std::string> args = command.argv ? *command.argv : std::vector<std::string>{command.exe};
   std::vector<std::string> env = ChildEnvironment(command);
   std::vector<char*> argv = CStrings(args);
   std::vector<char*> envp = CStrings(env);
@@ -318,8 +317,7 @@ testing::AssertionResult Gave(const Outcome& outcome, const Expected& expected) 
   return testing::AssertionFailure() << "the run differs:" << differences;
 }
 
-Outcome RunExecutable(const std::string& exe, std::vector<std::string> args, std::string cwd,
-                      std::string stdin_data) {
+Outcome RunExecutable(const std::string& exe, std::vector<std::string> args, std::string cwd, std::string stdin_data) {
   Command command = CommandOf(exe, std::move(args));
   command.cwd = std::move(cwd);
   command.in_data = std::move(stdin_data);
@@ -356,9 +354,7 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
-TempDir::~TempDir() {
-  RemoveTree(path_);
-}
+TempDir::~TempDir() { RemoveTree(path_); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -413,8 +409,7 @@ std::string FileLine(const std::string& tool, const std::string& bytes, const st
   return DigestOf(tool, bytes) + "  " + path + "\n";
 }
 
-std::string InstallReport(const std::string& dir, const std::string& exe,
-                          const std::set<std::string>& failing) {
+std::string InstallReport(const std::string& dir, const std::string& exe, const std::set<std::string>& failing) {
   const std::string prefix = dir == "/" ? dir : dir + "/";
   std::string report;
   for (const std::string& tool : AllTools()) {
@@ -462,8 +457,8 @@ std::string ExpectedHelp(const std::string& program) {
 
 std::string AuthorBlock() {
   const std::string rule = "----------------------------------------\n";
-  return std::string("welcome to our website ") + NINESUM_WEBSITE + "\n" + rule + "腾讯扣扣：" +
-         NINESUM_CONTACT + "\n" + "电子邮箱：" + NINESUM_EMAIL + "\n" + rule;
+  return std::string("welcome to our website ") + NINESUM_WEBSITE + "\n" + rule + "腾讯扣扣：" + NINESUM_CONTACT +
+         "\n" + "电子邮箱：" + NINESUM_EMAIL + "\n" + rule;
 }
 
 namespace {
@@ -475,15 +470,15 @@ const std::vector<std::string> kWitnessDirs = {"/usr/local/bin", "/usr/bin", "/b
 // under test; equal contents catch copies; and since no other checksum
 // program accepts -author, one that does is a ninesum of some other build.
 std::string WhyNotAWitness(const std::string& path) {
-  struct stat candidate {}, ninesum {};
+  struct stat candidate {
+  }, ninesum{};
   if (stat(path.c_str(), &candidate) != 0) return "cannot stat it";
   if (stat(NinesumPath().c_str(), &ninesum) != 0) return "cannot stat the ninesum under test";
   if (candidate.st_dev == ninesum.st_dev && candidate.st_ino == ninesum.st_ino) {
     return "it is the ninesum under test (same file)";
   }
   struct stat check {};
-  if (stat(CheckPath().c_str(), &check) == 0 && candidate.st_dev == check.st_dev &&
-      candidate.st_ino == check.st_ino) {
+  if (stat(CheckPath().c_str(), &check) == 0 && candidate.st_dev == check.st_dev && candidate.st_ino == check.st_ino) {
     return "it is the ninesum-check under test (same file)";
   }
   if (candidate.st_size == ninesum.st_size && ReadFile(path) == ReadFile(NinesumPath())) {
@@ -506,7 +501,6 @@ std::optional<std::string> FindWitness(const std::string& name, const std::vecto
   }
   return std::nullopt;
 }
-
 
 std::string CheckPath() { return NINESUM_CHECK_EXE; }
 

@@ -149,8 +149,7 @@ std::string FileLine(const std::string& tool, const std::string& bytes, const st
 // The nine lines -install writes for `dir` (no trailing slash; "/" for the
 // root) when started as `exe`: the failure line for each name in `failing`,
 // the success line for the others.
-std::string InstallReport(const std::string& dir, const std::string& exe,
-                          const std::set<std::string>& failing = {});
+std::string InstallReport(const std::string& dir, const std::string& exe, const std::set<std::string>& failing = {});
 
 // The operand that names `path` exactly: each pattern character escaped.
 std::string Escaped(const std::string& path);

@@ -26,8 +26,7 @@ std::string NoneLinked(const std::string& dir, const std::string& exe) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return lstat(a.c_str(), &sa) == 0 && lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 void MakeDir(const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path; }
@@ -99,9 +98,9 @@ TEST_F(InstallTest, RelativeDirectoryStartsFromTheWorkingDirectory) {
   } cases[] = {
       {"tools", "{link}", "{link}/tools"},
       {"tools", nullptr, "{real}/tools"},
-      {"tools", "link", "{real}/tools"},           // relative PWD
-      {"tools", "{other}", "{real}/tools"},        // another directory
-      {"tools", "{base}/gone", "{real}/tools"},    // nothing there
+      {"tools", "link", "{real}/tools"},         // relative PWD
+      {"tools", "{other}", "{real}/tools"},      // another directory
+      {"tools", "{base}/gone", "{real}/tools"},  // nothing there
       {"tools", "{real}", "{real}/tools"},
       // These rely on path cleaning.
       {".", "{link}", "{link}"},
@@ -147,8 +146,10 @@ TEST_F(InstallTest, RemovedWorkingDirectoryInstallsNothing) {
     MakeDir(gone);
     Command command;
     command.exe = "/bin/sh";
-    command.argv = {"sh", "-c", std::string("cd \"$1\" && rmdir \"$1\" && ") + pwd + " && shift && exec \"$@\"",
-                    "sh", gone, exe, "-install", dir.substr(1)};
+    command.argv = {
+        "sh",       "-c",         std::string("cd \"$1\" && rmdir \"$1\" && ") + pwd + " && shift && exec \"$@\"",
+        "sh",       gone,         exe,
+        "-install", dir.substr(1)};
     EXPECT_TRUE(Gave(Execute(command), {""}));
     EXPECT_EQ(ListDirectory(dir).size(), 2u);
     RemoveLinks(dir);
@@ -164,8 +165,8 @@ TEST_F(InstallTest, AbsoluteDirectoryIsCleanedOnItsText) {
   MakeDir(root + "/elsewhere/deep");
   MakeDir(root + "/elsewhere/tools");
   ASSERT_EQ(symlink("elsewhere/deep", (root + "/jump").c_str()), 0);
-  for (const std::string& operand : {dir + "/", dir + "//", root + "//tools", root + "/x/../tools/.",
-                                     "/.." + dir, "/../.." + dir, root + "/jump/../tools"}) {
+  for (const std::string& operand : {dir + "/", dir + "//", root + "//tools", root + "/x/../tools/.", "/.." + dir,
+                                     "/../.." + dir, root + "/jump/../tools"}) {
     SCOPED_TRACE(operand);
     EXPECT_TRUE(Gave(InstallInto(operand), {InstallReport(dir, exe)}));
     EXPECT_TRUE(SameFile(dir + "/md5sum", exe));
@@ -186,8 +187,8 @@ TEST_F(InstallTest, NoDirectoryMeansNoOutputAndNoLinks) {
   ASSERT_EQ(symlink("missing", (root + "/dangling").c_str()), 0);
   ASSERT_EQ(symlink("file", (root + "/filelink").c_str()), 0);
   const std::vector<std::string> before = ListDirectory(root);
-  for (const std::string& operand : {root + "/missing", root + "/missing/tools", root + "/file",
-                                     root + "/file/", root + "/dangling", root + "/filelink"}) {
+  for (const std::string& operand : {root + "/missing", root + "/missing/tools", root + "/file", root + "/file/",
+                                     root + "/dangling", root + "/filelink"}) {
     SCOPED_TRACE(operand);
     EXPECT_TRUE(Gave(InstallInto(operand), {""}));
   }
@@ -211,8 +212,7 @@ TEST_F(InstallTest, DirectoryOnAnotherFileSystemGivesNineFailureLines) {
   if (mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no /dev/shm";
   const std::string dir = pattern;
   struct stat dir_st, exe_st;
-  bool other_fs = stat(dir.c_str(), &dir_st) == 0 && stat(exe.c_str(), &exe_st) == 0 &&
-                  dir_st.st_dev != exe_st.st_dev;
+  bool other_fs = stat(dir.c_str(), &dir_st) == 0 && stat(exe.c_str(), &exe_st) == 0 && dir_st.st_dev != exe_st.st_dev;
   Outcome r;
   if (other_fs) r = InstallInto(dir);
   RemoveLinks(dir);
@@ -245,8 +245,8 @@ TEST_F(InstallTest, StartedAsAToolItLinksTheFileItWasStartedThrough) {
 TEST_F(InstallTest, StartedThroughASymbolicLinkItLinksTheTarget) {
   ASSERT_EQ(symlink("ninesum", (root + "/shortcut").c_str()), 0);
   MakeDir(root + "/tools");
-  EXPECT_TRUE(Gave(Execute(InstallCommand(root + "/shortcut", root + "/tools")),
-                   {InstallReport(root + "/tools", exe)}));
+  EXPECT_TRUE(
+      Gave(Execute(InstallCommand(root + "/shortcut", root + "/tools")), {InstallReport(root + "/tools", exe)}));
   EXPECT_TRUE(SameFile(root + "/tools/md5sum", exe));
 }
 

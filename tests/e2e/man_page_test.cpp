@@ -20,7 +20,8 @@ struct Page {
 
 const std::vector<Page> kPages = {
     {"ninesum.1", {"NINESUM(1)", "SYNOPSIS", "EXIT STATUS", "EXAMPLES", "ninesum " NINESUM_VERSION}},
-    {"ninesum-check.1", {"NINESUM-CHECK(1)", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES", "ninesum " NINESUM_VERSION}},
+    {"ninesum-check.1",
+     {"NINESUM-CHECK(1)", "SYNOPSIS", "OPTIONS", "EXIT STATUS", "EXAMPLES", "ninesum " NINESUM_VERSION}},
 };
 
 std::string PagePath(const Page& page) { return std::string(NINESUM_BINARY_DIR) + "/docs/" + page.file; }

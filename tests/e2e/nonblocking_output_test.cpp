@@ -65,9 +65,8 @@ TEST(NonBlockingOutput, EveryDigestLineArrivesWhole) {
   // The first line that differs, rather than some hundred kilobytes.
   auto [got, wanted] = std::mismatch(lines.begin(), lines.end(), expected.begin(), expected.end());
   if (got != lines.end() || wanted != expected.end()) {
-    ADD_FAILURE() << "line " << (got - lines.begin()) << ": "
-                  << (got != lines.end() ? *got : "(none)") << "expected: "
-                  << (wanted != expected.end() ? *wanted : "(none)");
+    ADD_FAILURE() << "line " << (got - lines.begin()) << ": " << (got != lines.end() ? *got : "(none)")
+                  << "expected: " << (wanted != expected.end() ? *wanted : "(none)");
   }
 }
 
@@ -109,7 +108,6 @@ TEST(NonBlockingOutput, EveryInstallLineArrivesWhole) {
   ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
   EXPECT_TRUE(Gave(Execute(OnFullPipes({"-install", bin}, "", exe)), {InstallReport(bin, exe)}));
 }
-
 
 // The verifier's result lines and warnings: whole, and in list order,
 // through pipes that a parent left non-blocking and full.

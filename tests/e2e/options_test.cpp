@@ -80,14 +80,13 @@ TEST(CommandLine, EmptyArgumentVector) {
 }
 
 TEST(CommandLine, AuthorOptionSelectsMakerInformation) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-author"}, {"--author=T", "sha256sum"}, {"-author=false", "-author"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"-author"}, {"--author=T", "sha256sum"}, {"-author=false", "-author"}}) {
     EXPECT_TRUE(Gave(RunNinesum(args, "", "abc"), {AuthorBlock()})) << Describe(args);
   }
   // Switched off again, or never on: the digest mode runs instead.
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"-author=false", "sha256sum"}, {"-author", "-author=0", "sha256sum"},
-           {"--", "sha256sum"}}) {
+           {"-author=false", "sha256sum"}, {"-author", "-author=0", "sha256sum"}, {"--", "sha256sum"}}) {
     EXPECT_TRUE(Gave(RunNinesum(args, "", "abc\n"), {DigestOf("sha256sum", "abc") + "\n"})) << Describe(args);
   }
 }

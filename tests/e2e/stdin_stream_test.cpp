@@ -56,8 +56,7 @@ std::string DigestOfStretches(const std::string& tool_name, const std::vector<St
 Outcome RunPiped(const std::string& prefix, const std::vector<Stretch>& stretches, const std::string& tool) {
   Command command;
   command.exe = "/bin/sh";
-  command.argv = {"sh", "-c", prefix + " && " + Generator(stretches) + " | exec \"$0\" \"$1\"", NinesumPath(),
-                  tool};
+  command.argv = {"sh", "-c", prefix + " && " + Generator(stretches) + " | exec \"$0\" \"$1\"", NinesumPath(), tool};
   return Execute(command);
 }
 

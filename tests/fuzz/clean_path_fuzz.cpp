@@ -28,8 +28,10 @@ void CheckElements(std::string_view clean) {
     std::string_view element = clean.substr(start, slash - start);
     Require(!element.empty());
     Require(element != "." || clean == ".");
-    if (element == "..") Require(!past_leading_dots);
-    else past_leading_dots = true;
+    if (element == "..")
+      Require(!past_leading_dots);
+    else
+      past_leading_dots = true;
     start = slash + 1;
   }
 }

@@ -14,9 +14,7 @@
 
 namespace {
 
-bool IsLowerHex(std::string_view hex) {
-  return hex.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
+bool IsLowerHex(std::string_view hex) { return hex.find_first_not_of("0123456789abcdef") == std::string_view::npos; }
 
 // The escapes of a result name are the list's own: a list line built from
 // the escaped name reads back as the name.

@@ -62,8 +62,7 @@ bool OperandsAreTail(const std::vector<std::string_view>& args, const Options& o
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string_view> args =
-      SplitAtNul(std::string_view(reinterpret_cast<const char*>(data), size));
+  std::vector<std::string_view> args = SplitAtNul(std::string_view(reinterpret_cast<const char*>(data), size));
   ParseResult result = ParseOptions(args);
   if (!SameResult(result, ParseOptions(args))) std::abort();
   switch (result.outcome) {

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "digest/pattern.h"
 #include "base/utf8.h"
+#include "digest/pattern.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "digest/trim.h"
 #include "base/utf8.h"
+#include "digest/trim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -19,12 +19,14 @@
 
 namespace {
 
+// clang-format off
 const std::string_view kPieces[] = {
     " ", "\t", "\n", "\r\n", "\v\f", "\xc2\xa0", "\xc2\x85", "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x8a",
     "\xe2\x80\xa8", "\xe2\x81\x9f", "\xe3\x80\x80", "\xe2\x80\x8b", std::string_view("\0", 1), "a",
     "\xc2", "\xe2", "\xe2\x80", "\xf0", "\xf0\x9f", "\xf0\x9f\x98", "\xf0\x9f\x98\x80", "\x80", "\xa0",
     "\xc0\xa0", "\xe0\x80\xa0", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xff",
 };
+// clang-format on
 
 // Runs long enough to pass the part of a run held in memory: one byte
 // repeated, which is counted rather than digested.

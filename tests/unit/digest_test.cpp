@@ -30,6 +30,7 @@ struct Vector {
   const char* hex;
 };
 
+// clang-format off
 const Vector kVectors[] = {
     {"md5sum", kEmpty,
      "d41d8cd98f00b204e9800998ecf8427e"},
@@ -104,6 +105,7 @@ const Vector kVectors[] = {
     {"sha3sum512", kMillionA,
      "3c3a876da14034ab60627c077bb98f7e120a2a5370212dffb3385a18d4f38859ed311d0a9d5141ce9cc5c66ee689b266a8aa18ace8282a0e0db596c90b0a7b87"},
 };
+// clang-format on
 
 // Feeds `bytes` in pieces of growing, uneven sizes so that block
 // boundaries fall everywhere.

@@ -24,19 +24,23 @@ ListEntry Untagged(LineForm form, const std::string& hex, std::string path, bool
   return {form, std::nullopt, hex, std::move(path), escaped};
 }
 
-ListEntry Tagged(LineForm form, Algorithm algorithm, const std::string& hex, std::string path,
-                 bool escaped = false) {
+ListEntry Tagged(LineForm form, Algorithm algorithm, const std::string& hex, std::string path, bool escaped = false) {
   return {form, algorithm, hex, std::move(path), escaped};
 }
 
 std::string Printable(std::string_view text) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += "<LF>";
-    else if (c == '\r') out += "<CR>";
-    else if (c == '\t') out += "<TAB>";
-    else if (c == '\0') out += "<NUL>";
-    else out.push_back(c);
+    if (c == '\n')
+      out += "<LF>";
+    else if (c == '\r')
+      out += "<CR>";
+    else if (c == '\t')
+      out += "<TAB>";
+    else if (c == '\0')
+      out += "<NUL>";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -48,8 +52,8 @@ struct Accepted {
 };
 
 TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
-  const LineForm kP = LineForm::kPlain, kB = LineForm::kBinary, kR = LineForm::kReversed,
-                 kT = LineForm::kTagged, kO = LineForm::kOpenssl;
+  const LineForm kP = LineForm::kPlain, kB = LineForm::kBinary, kR = LineForm::kReversed, kT = LineForm::kTagged,
+                 kO = LineForm::kOpenssl;
   const Accepted cases[] = {
       // coreutils' own form: two spaces or a binary marker, blanks before the digest allowed
       {H64 + "  foo", Untagged(kP, H64, "foo"), H64 + "  foo"},
@@ -75,8 +79,7 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
       {H64 + "  foo\r\r", Untagged(kP, H64, "foo\r"), H64 + "  foo\r\r"},
       // backslashes are escapes only on a line that begins with one
       {H64 + "  a\\b\\n", Untagged(kP, H64, "a\\b\\n"), H64 + "  a\\b\\n"},
-      {"\\" + H64 + "  a\\\\b\\nc\\rd", Untagged(kP, H64, "a\\b\nc\rd", true),
-       "\\" + H64 + "  a\\\\b\\nc\\rd"},
+      {"\\" + H64 + "  a\\\\b\\nc\\rd", Untagged(kP, H64, "a\\b\nc\rd", true), "\\" + H64 + "  a\\\\b\\nc\\rd"},
       {" \\" + H64 + " *foo", Untagged(kB, H64, "foo", true), "\\" + H64 + " *foo"},
       {"\\" + H64 + " x\\r", Untagged(kR, H64, "x\r", true), "\\" + H64 + " x\\r"},
       // tagged: each tag, the last closing parenthesis ends the name, blanks around '='
@@ -117,6 +120,7 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
 TEST(ParseListLine, MalformedLines) {
   std::string non_hex = H64;
   non_hex[10] = 'g';
+  // clang-format off
   const std::string cases[] = {
       "", " ", "\t", "\r", "#" + H64 + "  foo", "garbage", "\xff\xfe\x01",
       // no name, or no blank after the digest
@@ -137,6 +141,7 @@ TEST(ParseListLine, MalformedLines) {
       "SHA256 (foo) = " + non_hex, "SHA256 (foo) = (" + H64 + ")", "\\SHA256 (f\\oo) = " + H64,
       "\\SHA256 (fo\\) = " + H64, "SHA256", "SHA256 (",
   };
+  // clang-format on
   for (const std::string& line : cases) {
     EXPECT_EQ(ParseListLine(line), std::nullopt) << Printable(line);
   }

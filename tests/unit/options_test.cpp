@@ -85,9 +85,16 @@ TEST(ParseOptions, ValuesAndOperands) {
 // Help requests win over earlier options and stop at once, whatever follows.
 TEST(ParseOptions, HelpRequests) {
   const Args cases[] = {
-      {"-h"},          {"-help"},       {"--h"},     {"--help"},
-      {"-help=x"},     {"-h="},         {"-author", "-h"},
-      {"-install", "d", "--help"},      {"-h", "-x"}, {"-h", "---"},
+      {"-h"},
+      {"-help"},
+      {"--h"},
+      {"--help"},
+      {"-help=x"},
+      {"-h="},
+      {"-author", "-h"},
+      {"-install", "d", "--help"},
+      {"-h", "-x"},
+      {"-h", "---"},
       {"-help", "-install"},
   };
   for (const Args& args : cases) {

@@ -22,28 +22,28 @@ TEST(IsPattern, OnlyTheFourSpecialBytesMakeAPattern) {
 
 TEST(IsWellFormedElement, MalformedForms) {
   const char* const kMalformed[] = {
-      "[",         // set never closed
-      "[a",        //
-      "[a-z",      //
-      "x[^",       //
-      "[\\]",      // the escaped bracket is a member, so the set stays open
-      "[]",        // closing bracket where a member is due
-      "[]a]",      //
-      "[^]",       //
-      "[-a]",      // hyphen where a member is due
-      "[^-a]",     //
-      "[a-]",      //
-      "[a--b]",    //
-      "[a-b-c]",   // hyphen directly after a complete range
-      "\\",        // backslash as the last byte
-      "a\\",       //
-      "[\\",       //
-      "[a\\",      //
-      "[\xff]",    // member not well-formed UTF-8
-      "[a-\xff]",  //
-      "[\\\xff]",  //
-      "[\xc3]",    // truncated two-byte sequence
-      "[\xc0\xaf]",  // overlong form
+      "[",               // set never closed
+      "[a",              //
+      "[a-z",            //
+      "x[^",             //
+      "[\\]",            // the escaped bracket is a member, so the set stays open
+      "[]",              // closing bracket where a member is due
+      "[]a]",            //
+      "[^]",             //
+      "[-a]",            // hyphen where a member is due
+      "[^-a]",           //
+      "[a-]",            //
+      "[a--b]",          //
+      "[a-b-c]",         // hyphen directly after a complete range
+      "\\",              // backslash as the last byte
+      "a\\",             //
+      "[\\",             //
+      "[a\\",            //
+      "[\xff]",          // member not well-formed UTF-8
+      "[a-\xff]",        //
+      "[\\\xff]",        //
+      "[\xc3]",          // truncated two-byte sequence
+      "[\xc0\xaf]",      // overlong form
       "[\xed\xa0\x80]",  // surrogate
   };
   for (const char* element : kMalformed) {
@@ -54,8 +54,8 @@ TEST(IsWellFormedElement, MalformedForms) {
 
 TEST(IsWellFormedElement, WellFormedForms) {
   const char* const kWellFormed[] = {
-      "", "abc", "]", "a]b", "-", "^", "[z-a]", "[\\-]", "[\\]]", "[\\\\]", "[!]", "[*?[]",
-      "[ab-c]", "[a-b]c-d", "[^^]", "[a^]", "[é-ü]", "\xff", "\\\xff", "\\*", "a\\b", "***",
+      "",      "abc",    "]",        "a]b",  "-",    "^",     "[z-a]", "[\\-]",  "[\\]]", "[\\\\]", "[!]",
+      "[*?[]", "[ab-c]", "[a-b]c-d", "[^^]", "[a^]", "[é-ü]", "\xff",  "\\\xff", "\\*",   "a\\b",   "***",
   };
   for (const char* element : kWellFormed) EXPECT_TRUE(IsWellFormedElement(element)) << element;
 }
@@ -66,6 +66,7 @@ struct MatchCase {
   bool match;
 };
 
+// clang-format off
 const MatchCase kMatchCases[] = {
     // Plain bytes.
     {"abc", "abc", true},
@@ -179,6 +180,7 @@ const MatchCase kMatchCases[] = {
     {"*ab", "abab", true},
     {"a*ab", "ab", false},
 };
+// clang-format on
 
 TEST(MatchPattern, Table) {
   for (const MatchCase& c : kMatchCases) {

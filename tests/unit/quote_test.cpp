@@ -51,11 +51,11 @@ TEST(QuoteValue, EscapesWhatIsNotPrintable) {
       // Bytes outside well-formed UTF-8, one \x each.
       {"\xff", R"("\xff")"},
       {"a\x80z", R"("a\x80z")"},
-      {"\xc0\xaf", R"("\xc0\xaf")"},              // overlong '/'
-      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},      // surrogate
-      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},  // above U+10FFFF
-      {"\xe4\xb8", R"("\xe4\xb8")"},              // truncated
-      {"\xe4\xb8z", R"("\xe4\xb8z")"},            // interrupted
+      {"\xc0\xaf", R"("\xc0\xaf")"},                           // overlong '/'
+      {"\xed\xa0\x80", R"("\xed\xa0\x80")"},                   // surrogate
+      {"\xf4\x90\x80\x80", R"("\xf4\x90\x80\x80")"},           // above U+10FFFF
+      {"\xe4\xb8", R"("\xe4\xb8")"},                           // truncated
+      {"\xe4\xb8z", R"("\xe4\xb8z")"},                         // interrupted
       {"\xe4\xb8\xe4\xb8\xad", "\"\\xe4\\xb8\xe4\xb8\xad\""},  // resyncs on 中
   };
   for (const Case& c : cases) {
@@ -78,8 +78,10 @@ TEST(QuoteNameIfNeeded, OnlyWhatWouldMislead) {
       {"\t", R"("\t")"},
       {"\x1b[0m", R"("\x1b[0m")"},
       {"\x7f", R"("\x7f")"},
-      {"\xc2\x85", R"("\u0085")"},   // NEL, a C1 control
-      {"a\xe2\x80\xae" "b", R"("a\u202eb")"},  // right-to-left override
+      {"\xc2\x85", R"("\u0085")"},  // NEL, a C1 control
+      {"a\xe2\x80\xae"
+       "b",
+       R"("a\u202eb")"},  // right-to-left override
       {"\xff", R"("\xff")"},
       {"\"x", R"("\"x")"},
   };

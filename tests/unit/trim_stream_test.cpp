@@ -14,9 +14,7 @@
 
 namespace {
 
-std::string Reference(const Tool& tool, const std::string& input) {
-  return *StrHash(tool.name, TrimWhiteSpace(input));
-}
+std::string Reference(const Tool& tool, const std::string& input) { return *StrHash(tool.name, TrimWhiteSpace(input)); }
 
 // The input fed in pieces cut at `cuts` (ascending offsets).
 std::string Streamed(const Tool& tool, const std::string& input, const std::vector<std::size_t>& cuts) {
@@ -41,7 +39,8 @@ const std::vector<std::string> kInputs = {
     "",
     " \t\r\n",
     "abc\n",
-    "\xc2\xa0" "a\xc2\xa0",
+    "\xc2\xa0"
+    "a\xc2\xa0",
     "\xe2\x80\x80 a \xe2\x80\xa9",
     "a \xe2",
     "a \xe2\x80",
@@ -49,7 +48,8 @@ const std::vector<std::string> kInputs = {
     "\xf0\xe2\x80\x80",
     "a\xf0\x9f\x98\x80 \xe3\x80\x80",
     "a\xc0\xa0",
-    "\xe0\x80\xa0" "a",
+    "\xe0\x80\xa0"
+    "a",
     std::string("\0 a \0", 5),
     "x" + kLongRun,
     kLongRun + "x" + kLongRun + "y" + kLongRun,

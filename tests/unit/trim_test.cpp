@@ -18,6 +18,7 @@ struct Case {
 
 // Byte-level cases: which characters count as white space, and how the
 // front and back scans treat bytes that are not well-formed UTF-8.
+// clang-format off
 const Case kCases[] = {
     {"", ""},
     {"\n", ""},
@@ -43,6 +44,7 @@ const Case kCases[] = {
     {"a\xc0\xa0", "a\xc0\xa0"},
     {" a \xff b ", "a \xff b"},                                  // inside bytes are never looked at
 };
+// clang-format on
 
 TEST(TrimWhiteSpace, ByteCases) {
   for (const Case& c : kCases) {
