@@ -318,6 +318,38 @@ TEST(CheckParallel, ListOrderWhateverTheWorkersDo) {
   EXPECT_EQ(outcome.err, counts);
 }
 
+// A run longer than a second shows one progress line where a person
+// watches standard error, erased before the result; never elsewhere. A
+// sparse file reads fast and still takes SHA3-512, the slowest digest,
+// more than a second; its line need not match to be shown.
+TEST(CheckProgress, OnATerminalOnly) {
+  std::optional<std::string> script = FindProgram("script");
+  if (!script) GTEST_SKIP() << "script (util-linux) is not installed";
+  TempDir dir;
+  WriteFile(dir / "big", "");
+  ASSERT_EQ(truncate((dir / "big").c_str(), 512ll << 20), 0);
+  WriteFile(dir / "list", "SHA3-512 (big) = " + std::string(128, '0') + "\n");
+
+  // On a terminal: standard error is the terminal that script gives, and
+  // the result goes to a file.
+  Command on_terminal;
+  on_terminal.exe = *script;
+  on_terminal.argv = {"script", "-qec", "'" + CheckPath() + "' list > out", "/dev/null"};
+  on_terminal.cwd = dir.path();
+  Outcome shown = Execute(on_terminal);
+  EXPECT_EQ(ReadFile(dir / "out"), "big: FAILED\n");
+  EXPECT_NE(shown.out.find("\r\033[Kbig "), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("% "), std::string::npos) << shown.out;
+  // Erased before anything else is written there.
+  EXPECT_NE(shown.out.find("\r\033[Kninesum-check: WARNING: 1 computed checksum did NOT match"), std::string::npos)
+      << shown.out;
+
+  // Standard error a pipe: nothing but the result.
+  Outcome piped = RunCheck({"list"}, dir.path());
+  EXPECT_EQ(piped.out, "big: FAILED\n");
+  EXPECT_EQ(piped.err, "ninesum-check: WARNING: 1 computed checksum did NOT match\n");
+}
+
 // With no spare descriptor at all, one diagnostic and status 1, never a
 // signal; on a FIPS host MD5 still verifies.
 TEST(CheckDigestLibrary, NoSpareDescriptorAndFips) {
