@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// A file descriptor closed on every way out of the scope that opened it;
-// errors on closing are of no use to a reader and are ignored.
+// Descriptors: one read that a signal or a non-blocking descriptor cannot
+// turn into a failure, and a closer for every way out of a scope.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <span>
+
+#include "base/result.h"
+
+// One read of up to `buffer.size()` bytes from `fd`: the count read, 0 at
+// the end. EINTR is repeated; EAGAIN, from a descriptor that a parent left
+// non-blocking, waits for input rather than failing. The Failure has no
+// subject: the caller knows what `fd` is.
+Result<std::size_t> ReadSome(int fd, std::span<char> buffer);
+
+// Closes a descriptor on every way out of the scope that opened it; errors
+// on closing are of no use to a reader and are ignored.
 class FileCloser {
  public:
   explicit FileCloser(int fd) : fd_(fd) {}

@@ -2,13 +2,9 @@
 // Copyright 2026 the ninesum authors
 #include "check/list_reader.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
-#include "base/output.h"
+#include "base/descriptor.h"
 
 namespace {
 
@@ -25,21 +21,11 @@ Status ListReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  for (;;) {
-    const ssize_t n = read(fd_, buffer_.get() + end_, kBufferSize - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      return Ok();
-    }
-    if (n == 0) {
-      eof_ = true;
-      return Ok();
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno);
-    // A list on a pipe that a parent left non-blocking: wait for more.
-    if (int err = WaitReady(fd_, POLLIN); err != 0) return ErrnoFailure(err);
-  }
+  Result<std::size_t> n = ReadSome(fd_, {buffer_.get() + end_, kBufferSize - end_});
+  if (!n) return n.failure();
+  end_ += *n;
+  eof_ = *n == 0;
+  return Ok();
 }
 
 Result<bool> ListReader::Next(ListLine& line) {

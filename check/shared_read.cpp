@@ -2,19 +2,15 @@
 // Copyright 2026 the ninesum authors
 #include "check/shared_read.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
-#include "base/output.h"
+#include "base/descriptor.h"
 #include "check/threads.h"
 
 namespace {
@@ -37,39 +33,26 @@ struct Ring {
   std::uint64_t Slowest() const { return *std::min_element(taken.begin(), taken.end()); }
 };
 
-// One read into `block`, repeated after EINTR, waiting after EAGAIN.
-ssize_t ReadBlock(int fd, char* block) {
-  for (;;) {
-    const ssize_t n = read(fd, block, kVerifyBlockSize);
-    if (n >= 0 || errno == EINTR) {
-      if (n >= 0) return n;
-      continue;
-    }
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-    if (WaitReady(fd, POLLIN) != 0) return -1;
-  }
-}
-
 void Produce(Ring& ring) {
   for (std::uint64_t n = 0;; ++n) {
     {
       std::unique_lock lock(ring.mutex);
       ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
     }
-    const ssize_t got = ReadBlock(ring.fd, ring.blocks[n % kSlots].get());
-    const int err = errno;
+    Result<std::size_t> got = ReadSome(ring.fd, {ring.blocks[n % kSlots].get(), kVerifyBlockSize});
+    const bool more = got && *got > 0;
     {
       std::lock_guard lock(ring.mutex);
-      if (got > 0) {
-        ring.lengths[n % kSlots] = static_cast<std::size_t>(got);
+      if (more) {
+        ring.lengths[n % kSlots] = *got;
         ring.produced = n + 1;
       } else {
-        if (got < 0) ring.failure = ErrnoFailure(err);
+        if (!got) ring.failure = got.failure();
         ring.finished = true;
       }
     }
     ring.changed.notify_all();
-    if (got <= 0) return;
+    if (!more) return;
   }
 }
 

@@ -3,7 +3,6 @@
 #include "check/verify_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "base/descriptor.h"
-#include "base/output.h"
 #include "check/shared_read.h"
 #include "digest/digest.h"
 
@@ -52,18 +50,12 @@ std::uint64_t SizeOf(int fd) {
 // Feeds the whole of `fd` into every state.
 Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, FileProgress& progress) {
   for (;;) {
-    const ssize_t n = read(fd, block.data(), block.size());
-    if (n > 0) {
-      for (DigestState& state : states) AddBytes(*state, block.first(static_cast<std::size_t>(n)));
-      progress.done.fetch_add(static_cast<std::uint64_t>(n), std::memory_order_relaxed);
-      if (progress.after_block) progress.after_block();
-    } else if (n == 0) {
-      return Ok();
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (int err = WaitReady(fd, POLLIN); err != 0) return ErrnoFailure(err);
-    } else if (errno != EINTR) {
-      return ErrnoFailure(errno);
-    }
+    Result<std::size_t> n = ReadSome(fd, block);
+    if (!n) return n.failure();
+    if (*n == 0) return Ok();
+    for (DigestState& state : states) AddBytes(*state, block.first(*n));
+    progress.done.fetch_add(*n, std::memory_order_relaxed);
+    if (progress.after_block) progress.after_block();
   }
 }
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 #include "base/descriptor.h"
 #include "base/tools.h"
@@ -15,19 +14,14 @@
 
 namespace {
 
-// Feeds the whole of `fd` into `state`. Returns 0 at end of file, or the
-// errno of the read that failed.
-int DigestDescriptor(int fd, Digest& state) {
+// Feeds the whole of `fd` into `state`.
+Status DigestDescriptor(int fd, Digest& state) {
   alignas(64) char block[ReadBlockSize];
   for (;;) {
-    ssize_t n = read(fd, block, sizeof block);
-    if (n > 0) {
-      AddBytes(state, {block, static_cast<std::size_t>(n)});
-    } else if (n == 0) {
-      return 0;
-    } else if (errno != EINTR) {
-      return errno;
-    }
+    Result<std::size_t> n = ReadSome(fd, block);
+    if (!n) return n.failure();
+    if (*n == 0) return Ok();
+    AddBytes(state, {block, *n});
   }
 }
 
@@ -55,8 +49,8 @@ RunStatus FileHash(const Tool& tool, const std::string& path) {
   // A read that fails partway is said, and the file gets no line, where the
   // classic tool printed the digest of the bytes before the failure: that
   // digest would pass for the file's.
-  if (int err = DigestDescriptor(fd, **state); err != 0) {
-    Report(status, tool.name, ErrnoFailure(err, path));
+  if (Status read = DigestDescriptor(fd, **state); !read) {
+    Report(status, tool.name, About(read.failure(), path));
     return status;
   }
   Result<std::string> hex = FinishHex(**state);

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "base/descriptor.h"
+
+#include <poll.h>
+
+#include <cerrno>
+
+#include "base/output.h"
+
+Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
+  for (;;) {
+    const ssize_t n = read(fd, buffer.data(), buffer.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno);
+    // No input yet is not the end of it: wait for some.
+    if (int err = WaitReady(fd, POLLIN); err != 0) return ErrnoFailure(err);
+  }
+}
