@@ -11,21 +11,19 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "ninesum-check";
-
 RunStatus CheckOneList(const std::string& list, const CheckSettings& settings) {
   RunStatus status;
-  if (list == "-") return VerifyList(STDIN_FILENO, "standard input", settings, WorkersFor(UsableCores()));
+  if (list == "-") return VerifyList(STDIN_FILENO, "standard input", settings);
   // Taken exactly as given, never expanded.
   int fd;
   do {
     fd = open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    Report(status, kProgram, ErrnoFailure(errno, list));
+    Report(status, kCheckProgram, ErrnoFailure(errno, list));
     return status;
   }
-  status = VerifyList(fd, list, settings, WorkersFor(UsableCores()));
+  status = VerifyList(fd, list, settings);
   close(fd);
   return status;
 }
@@ -37,7 +35,7 @@ RunStatus CheckLists(std::span<const std::string> lists, const CheckSettings& se
   // Before any list is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
   if (Status started = StartDigests(settings.forced != nullptr ? *settings.forced : ToolNames.front()); !started) {
-    Report(status, kProgram, started.failure());
+    Report(status, kCheckProgram, started.failure());
     return status;
   }
   if (lists.empty()) return CheckOneList("-", settings);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "ninesum-check";
-
 std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -23,8 +21,8 @@ void ResultWriter::Write(const Job& job) {
   if (!job.entry) {
     ++counts_.malformed;
     if (settings_.warn) {
-      WriteDiagnostic(std::string(kProgram) + ": " + std::string(list_name_) + ": " + std::to_string(job.line_number) +
-                      ": improperly formatted checksum line\n");
+      WriteDiagnostic(std::string(kCheckProgram) + ": " + std::string(list_name_) + ": " +
+                      std::to_string(job.line_number) + ": improperly formatted checksum line\n");
     }
     return;
   }
@@ -33,7 +31,7 @@ void ResultWriter::Write(const Job& job) {
   if (outcome && *outcome == Verdict::kMissing && settings_.ignore_missing) return;
   if (!outcome || *outcome == Verdict::kMissing) {
     ++counts_.unreadable;
-    Report(status_, kProgram, outcome ? ErrnoFailure(ENOENT, job.entry->path) : outcome.failure());
+    Report(status_, kCheckProgram, outcome ? ErrnoFailure(ENOENT, job.entry->path) : outcome.failure());
     Line(job.entry->path, "FAILED open or read");
     return;
   }
@@ -58,10 +56,10 @@ void ResultWriter::Line(std::string_view path, std::string_view word) {
 void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts,
                   RunStatus& status) {
   if (counts.well_formed == 0) {
-    Report(status, kProgram, Failure{"no properly formatted checksum lines found", std::string(list_name)});
+    Report(status, kCheckProgram, Failure{"no properly formatted checksum lines found", std::string(list_name)});
     return;
   }
-  const std::string prefix = std::string(kProgram) + ": WARNING: ";
+  const std::string prefix = std::string(kCheckProgram) + ": WARNING: ";
   if (!settings.status_only) {
     if (counts.malformed > 0) {
       WriteDiagnostic(prefix + Plural(counts.malformed, "line is", "lines are") + " improperly formatted\n");
@@ -74,7 +72,7 @@ void WriteSummary(std::string_view list_name, const CheckSettings& settings, con
                       " did NOT match\n");
     }
     if (settings.ignore_missing && counts.matched == 0) {
-      WriteDiagnostic(std::string(kProgram) + ": " + QuoteNameIfNeeded(list_name) + ": no file was verified\n");
+      WriteDiagnostic(std::string(kCheckProgram) + ": " + QuoteNameIfNeeded(list_name) + ": no file was verified\n");
     }
   }
   // As for coreutils, a list verifies only where some file matched.

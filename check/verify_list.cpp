@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "ninesum-check";
-
 // Lines read ahead of the one whose result is written next, per worker:
 // enough to keep every worker busy behind a large file, few enough that
 // memory stays small whatever the list's length.
@@ -41,8 +39,7 @@ void Classify(Job& job, std::string_view text, bool overlong, const CheckSetting
   if (job.algorithms.empty()) job.entry.reset();
 }
 
-}  // namespace
-
+// The cores this process may run on.
 std::size_t UsableCores() {
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
@@ -50,6 +47,8 @@ std::size_t UsableCores() {
   return count > 0 ? static_cast<std::size_t>(count) : 1;
 }
 
+// How many files to digest at once on `cores`: 0 means one file at a time,
+// on the calling thread.
 std::size_t WorkersFor(std::size_t cores) {
   if (cores <= 1) return 0;
   // Each worker holds one file open; ask for that many descriptors now,
@@ -64,18 +63,17 @@ std::size_t WorkersFor(std::size_t cores) {
   return probes.size() > 1 ? probes.size() : 0;
 }
 
-namespace {
-
 // One list on its way through: the lines read ahead, the workers, and what
 // has been written.
 class ListRun {
  public:
-  ListRun(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t workers)
+  ListRun(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t cores)
       : list_name_(list_name),
         settings_(settings),
         writer_(list_name, settings, progress_),
-        pool_(workers),
+        pool_(WorkersFor(cores)),
         capacity_(kWindowPerWorker * std::max<std::size_t>(pool_.size(), 1)),
+        share_alone_(cores > 1),
         reader_(fd) {
     if (pool_.size() == 0) own_block_.reset(new char[kVerifyBlockSize]);
   }
@@ -93,7 +91,7 @@ class ListRun {
     progress_.Erase();
     RunStatus status = writer_.status();
     if (read_failure_) {
-      Report(status, kProgram, *read_failure_);
+      Report(status, kCheckProgram, *read_failure_);
       return status;
     }
     WriteSummary(list_name_, settings_, writer_.counts(), status);
@@ -167,7 +165,7 @@ class ListRun {
   std::unique_ptr<char[]> own_block_;
   // Read one at a time for want of descriptors, a file may still spread
   // over cores: its threads share its one descriptor.
-  bool share_alone_ = UsableCores() > 1;
+  bool share_alone_;
   ListReader reader_;
   ListLine line_;
   std::size_t line_number_ = 0;
@@ -178,6 +176,6 @@ class ListRun {
 
 }  // namespace
 
-RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t workers) {
-  return ListRun(fd, list_name, settings, workers).Run();
+RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings) {
+  return ListRun(fd, list_name, settings, UsableCores()).Run();
 }

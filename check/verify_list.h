@@ -11,6 +11,9 @@
 #include "base/output.h"
 #include "base/tools.h"
 
+// The name the verifier's diagnostics begin with.
+inline constexpr std::string_view kCheckProgram = "ninesum-check";
+
 struct CheckSettings {
   const Tool* forced = nullptr;  // --tool: the algorithm of lines that do not name one
   bool quiet = false;            // no OK lines
@@ -20,14 +23,8 @@ struct CheckSettings {
   bool ignore_missing = false;   // a listed file that does not exist is passed over
 };
 
-// How many files to digest at once: one per core that this process may
-// run on, as long as a descriptor can be had for each. 0 or 1 means one
-// file at a time, on the calling thread.
-std::size_t WorkersFor(std::size_t cores);
-
-// The cores this process may run on.
-std::size_t UsableCores();
-
-// Verifies the list read from `fd`, which diagnostics call `list_name`.
-// Writes the result lines and the list's warnings; returns what failed.
-RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t workers);
+// Verifies the list read from `fd`, which diagnostics call `list_name`,
+// with one worker per core this process may run on, as long as a
+// descriptor can be had for each. Writes the result lines and the list's
+// warnings; returns what failed.
+RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings);

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "ninesum-check";
-
 int Check(std::string_view program, std::span<const std::string_view> args) {
   CheckParse parsed = ParseCheckOptions(args);
   if (parsed.outcome == ParseOutcome::kRun && !parsed.options.tool.empty() &&
@@ -29,8 +27,8 @@ int Check(std::string_view program, std::span<const std::string_view> args) {
   const CheckOptions& options = parsed.options;
   RunStatus status;
   if (options.version) {
-    WriteLine(status, std::string(kProgram) + " (ninesum) " NINESUM_VERSION "\n");
-    return FinishRun(status, kProgram);
+    WriteLine(status, std::string(kCheckProgram) + " (ninesum) " NINESUM_VERSION "\n");
+    return FinishRun(status, kCheckProgram);
   }
   CheckSettings settings;
   settings.forced = options.tool.empty() ? nullptr : FindTool(options.tool);
@@ -39,9 +37,9 @@ int Check(std::string_view program, std::span<const std::string_view> args) {
   settings.strict = options.strict;
   settings.warn = options.warn;
   settings.ignore_missing = options.ignore_missing;
-  return FinishRun(CheckLists(options.operands, settings), kProgram);
+  return FinishRun(CheckLists(options.operands, settings), kCheckProgram);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(kProgram, argc, argv, Check); }
+int main(int argc, char** argv) { return RunProgram(kCheckProgram, argc, argv, Check); }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "base/descriptor.h"
 #include "base/tools.h"
 #include "digest/digest.h"
