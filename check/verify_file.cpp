@@ -16,9 +16,15 @@
 
 namespace {
 
+// An open listed file, and its size where it has one (a regular file).
+struct ListedFile {
+  int fd;
+  std::uint64_t size;
+};
+
 // Opens without blocking: a FIFO with no writer would otherwise hold the
 // open for ever. Only a regular file or a block device is read.
-Result<int> OpenListed(const std::string& path) {
+Result<ListedFile> OpenListed(const std::string& path) {
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -38,13 +44,8 @@ Result<int> OpenListed(const std::string& path) {
   // Back to blocking reads, which a regular file gives anyway.
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return fd;
-}
-
-std::uint64_t SizeOf(int fd) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return 0;
-  return static_cast<std::uint64_t>(st.st_size);
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  return ListedFile{fd, sized ? static_cast<std::uint64_t>(st.st_size) : 0};
 }
 
 // Feeds the whole of `fd` into every state.
@@ -63,13 +64,13 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
 
 Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
                            std::span<char> block, FileProgress& progress, bool share) {
-  Result<int> fd = OpenListed(path);
-  if (!fd) {
-    if (fd.failure().err == ENOENT) return Verdict::kMissing;
-    return fd.failure();
+  Result<ListedFile> file = OpenListed(path);
+  if (!file) {
+    if (file.failure().err == ENOENT) return Verdict::kMissing;
+    return file.failure();
   }
-  FileCloser closer(*fd);
-  progress.size.store(SizeOf(*fd), std::memory_order_relaxed);
+  FileCloser closer(file->fd);
+  progress.size.store(file->size, std::memory_order_relaxed);
 
   std::vector<DigestState> states;
   for (Algorithm algorithm : algorithms) {
@@ -78,10 +79,8 @@ Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> a
     states.push_back(std::move(*state));
   }
   std::optional<Status> digested;
-  if (share && progress.size.load(std::memory_order_relaxed) >= kSharedReadMinimum) {
-    digested = DigestShared(*fd, states, progress);
-  }
-  if (!digested) digested = DigestAll(*fd, states, block, progress);
+  if (share && file->size >= kSharedReadMinimum) digested = DigestShared(file->fd, states, progress);
+  if (!digested) digested = DigestAll(file->fd, states, block, progress);
   if (!*digested) return About(digested->failure(), path);
   for (DigestState& state : states) {
     Result<std::string> computed = FinishHex(*state);
