@@ -219,6 +219,9 @@ TEST(CheckBadInput, ListedFilesThatCannotBeRead) {
     if (c.name == "secret") {
       command.run_as = UnprivilegedUser();
       if (!command.run_as && geteuid() == 0) continue;
+      // The build tree may lie where that user cannot reach (a private
+      // temporary directory): run a copy that is reachable.
+      command.exe = PlaceExecutable(dir / "ninesum-check", CheckPath());
     }
     Outcome outcome = Execute(command);
     EXPECT_FALSE(outcome.timed_out);
