@@ -54,12 +54,20 @@ void WriteDiagnostic(std::string_view text) {
   }
 }
 
-void Report(RunStatus& status, std::string_view name, const Failure& failure) {
+std::string DiagnosticLine(std::string_view name, const Failure& failure) {
   std::string line(name);
   line.append(": ");
-  if (!failure.subject.empty()) line.append(QuoteNameIfNeeded(failure.subject)).append(": ");
-  line.append(failure.reason).push_back('\n');
-  WriteDiagnostic(line);
+  if (failure.subject) line.append(QuoteNameIfNeeded(*failure.subject)).append(": ");
+  // A failure met where memory ran out carries only its errno: its words
+  // are found here, where there is memory again.
+  line.append(failure.reason.empty() ? std::strerror(failure.err) : failure.reason).push_back('\n');
+  return line;
+}
+
+void Warn(std::string_view name, const Failure& failure) { WriteDiagnostic(DiagnosticLine(name, failure)); }
+
+void Report(RunStatus& status, std::string_view name, const Failure& failure) {
+  Warn(name, failure);
   status.failed = true;
 }
 

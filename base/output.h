@@ -4,6 +4,7 @@
 // and the run's record of what went wrong, which decides the exit status.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -38,10 +39,15 @@ void WriteLine(RunStatus& status, std::string_view line);
 // a failure: help, and the diagnostics themselves.
 void WriteDiagnostic(std::string_view text);
 
-// Writes "NAME: SUBJECT: REASON\n" on standard error ("NAME: REASON\n"
-// without a subject) and marks the run as failed. SUBJECT, a path or a
-// fixed phrase, is quoted when it would not show as itself
-// (QuoteNameIfNeeded).
+// The one form of every diagnostic: "NAME: SUBJECT: REASON\n"
+// ("NAME: REASON\n" without a subject). SUBJECT, a path or a fixed phrase,
+// is quoted when it would not show as itself (QuoteNameIfNeeded).
+std::string DiagnosticLine(std::string_view name, const Failure& failure);
+
+// Writes DiagnosticLine on standard error: a warning, which fails nothing.
+void Warn(std::string_view name, const Failure& failure);
+
+// Writes DiagnosticLine on standard error and marks the run as failed.
 void Report(RunStatus& status, std::string_view name, const Failure& failure);
 
 // The exit status of a run that got past option parsing: 0 when nothing

@@ -2,8 +2,11 @@
 // Copyright 2026 the ninesum authors
 #include "base/program.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -11,8 +14,8 @@
 #include "base/output.h"
 #include "base/startup.h"
 
-int RunProgram(std::string_view name, int argc, char** argv, ProgramBody body) {
-  if (!OpenStandardDescriptors()) return EXIT_FAILURE;
+int RunProgram(std::string_view name, int argc, char** argv, ProgramBody body, ClosedOutput closed_output) {
+  if (!OpenStandardDescriptors(closed_output)) return EXIT_FAILURE;
   try {
     RestoreBrokenPipeSignal();
     // An empty argument vector (argc 0) is a command line with nothing on it.
@@ -22,10 +25,14 @@ int RunProgram(std::string_view name, int argc, char** argv, ProgramBody body) {
     return body(program, args);
   } catch (const std::bad_alloc&) {
     // Memory ran out outside any one input (which reports under its own
-    // name); one line beats an abort.
-    RunStatus status;
-    Report(status, name, ErrnoFailure(ENOMEM));
-    return FinishRun(status, name);
+    // name); one line beats an abort. Built on the stack: the heap may
+    // still be full.
+    char line[128];
+    const int n =
+        std::snprintf(line, sizeof line, "%.*s: %s\n", static_cast<int>(std::min<std::size_t>(name.size(), 64)),
+                      name.data(), std::strerror(ENOMEM));
+    WriteDiagnostic({line, static_cast<std::size_t>(std::max(n, 0))});
+    return EXIT_FAILURE;
   }
 }
 

@@ -59,9 +59,11 @@ void AppendCharacter(std::string& out, char32_t cp, std::string_view encoded) {
 
 // True when `name` would show something other than its own characters: a
 // control or otherwise unprintable character, a byte outside well-formed
-// UTF-8, or a leading double quote that would pass for quoting.
+// UTF-8, or a leading double quote that would pass for quoting; and the
+// empty name.
 bool NeedsQuoting(std::string_view name) {
-  if (name.starts_with('"')) return true;
+  // An empty name would show as nothing at all.
+  if (name.empty() || name.starts_with('"')) return true;
   while (!name.empty()) {
     Utf8Char c = DecodeUtf8(name);
     if (c.length == 0 || !IsPrintable(c.code_point)) return true;

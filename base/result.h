@@ -4,22 +4,26 @@
 // its value or the reason it has none. A caller tests it at once.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 // Why an operation failed: the reason in words (strerror's, or a
-// library's), the path or phrase it concerns (empty when none), and the
-// errno it came from, if any, for a caller that treats one apart.
+// library's), the path or phrase it concerns, if any (a path may be
+// empty), and the errno it came from, if any, for a caller that treats one
+// apart.
 struct Failure {
   std::string reason;
-  std::string subject;
+  std::optional<std::string> subject;
   int err = 0;
 };
 
-// The Failure for a system call's errno, about `subject`.
-Failure ErrnoFailure(int err, std::string_view subject = {});
+// The Failure for a system call's errno, about nothing in particular or
+// about `subject`.
+Failure ErrnoFailure(int err);
+Failure ErrnoFailure(int err, std::string_view subject);
 
 // `failure` with `subject` put to it, where the operation did not know it.
 Failure About(Failure failure, std::string_view subject);

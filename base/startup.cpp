@@ -8,12 +8,13 @@
 
 #include <cerrno>
 
-bool OpenStandardDescriptors() {
+bool OpenStandardDescriptors(ClosedOutput closed_output) {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const bool fail_writes = fd == STDOUT_FILENO && closed_output == ClosedOutput::kFails;
     // open returns the lowest free descriptor, which is `fd` itself since
     // every lower one is open by now.
-    int opened = open("/dev/null", O_RDWR);
+    int opened = open("/dev/null", fail_writes ? O_RDONLY : O_RDWR);
     if (opened != fd) {
       if (opened >= 0) close(opened);
       return false;

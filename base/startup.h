@@ -3,11 +3,17 @@
 // Process set-up done before anything else runs.
 #pragma once
 
+// What a write to a standard output that was closed at start comes to.
+enum class ClosedOutput {
+  kVanishes,  // as to /dev/null
+  kFails,     // EBADF, as if it were still closed: results must not be lost unsaid
+};
+
 // Opens each of descriptors 0, 1 and 2 that is closed on /dev/null, so that
-// reads of a closed standard input see end of file and writes to a closed
-// output vanish instead of landing in some file opened later. False when
-// that cannot be done.
-bool OpenStandardDescriptors();
+// reads of a closed standard input see end of file and nothing opened later
+// lands on them; a closed standard output is opened for reading only under
+// kFails, so that writes to it fail. False when that cannot be done.
+bool OpenStandardDescriptors(ClosedOutput closed_output);
 
 // Puts SIGPIPE back to its default action and unblocks it: a reader that
 // has gone away ends the process, also when the parent ignored the signal.

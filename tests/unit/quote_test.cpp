@@ -70,7 +70,7 @@ TEST(QuoteNameIfNeeded, OnlyWhatWouldMislead) {
     std::string_view name;
     std::string_view shown;
   } cases[] = {
-      {"", ""},
+      {"", R"("")"},  // an empty name must still show
       {"plain name.txt", "plain name.txt"},
       {"a\\b \"c\"", "a\\b \"c\""},
       {"é中文𝄞", "é中文𝄞"},
