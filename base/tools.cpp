@@ -6,18 +6,6 @@
 
 #include <vector>
 
-const std::array<Tool, 9> ToolNames = {{
-    {"md5sum", Algorithm::kMd5, 16},
-    {"sha1sum", Algorithm::kSha1, 20},
-    {"sha256sum", Algorithm::kSha256, 32},
-    {"sha384sum", Algorithm::kSha384, 48},
-    {"sha512sum", Algorithm::kSha512, 64},
-    {"sha3sum224", Algorithm::kSha3_224, 28},
-    {"sha3sum256", Algorithm::kSha3_256, 32},
-    {"sha3sum384", Algorithm::kSha3_384, 48},
-    {"sha3sum512", Algorithm::kSha3_512, 64},
-}};
-
 const Tool* FindTool(std::string_view name) {
   for (const Tool& tool : ToolNames) {
     if (tool.name == name) return &tool;

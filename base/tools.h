@@ -10,9 +10,7 @@
 #include <string>
 #include <string_view>
 
-// The program's own names for the digests; the digest layer alone knows
-// which library computes them.
-enum class Algorithm { kMd5, kSha1, kSha256, kSha384, kSha512, kSha3_224, kSha3_256, kSha3_384, kSha3_512 };
+#include "base/algorithms.h"
 
 struct Tool {
   std::string_view name;
@@ -20,7 +18,26 @@ struct Tool {
   std::size_t digest_size;  // bytes; the hex text is twice as long
 };
 
-extern const std::array<Tool, 9> ToolNames;
+inline constexpr std::array<Tool, 9> ToolNames = {{
+    {"md5sum", Algorithm::kMd5, 16},
+    {"sha1sum", Algorithm::kSha1, 20},
+    {"sha256sum", Algorithm::kSha256, 32},
+    {"sha384sum", Algorithm::kSha384, 48},
+    {"sha512sum", Algorithm::kSha512, 64},
+    {"sha3sum224", Algorithm::kSha3_224, 28},
+    {"sha3sum256", Algorithm::kSha3_256, 32},
+    {"sha3sum384", Algorithm::kSha3_384, 48},
+    {"sha3sum512", Algorithm::kSha3_512, 64},
+}};
+
+// A tool's digest length is its algorithm's.
+inline constexpr bool ToolSizesMatchAlgorithms() {
+  for (const Tool& tool : ToolNames) {
+    if (tool.digest_size != InfoOf(tool.algorithm).digest_size) return false;
+  }
+  return true;
+}
+static_assert(ToolSizesMatchAlgorithms(), "a tool's digest size differs from its algorithm's");
 
 // The row whose name equals `name` byte for byte, or nullptr.
 const Tool* FindTool(std::string_view name);

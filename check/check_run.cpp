@@ -7,13 +7,14 @@
 
 #include <cerrno>
 
+#include "check/verify_list.h"
 #include "digest/digest.h"
 
 namespace {
 
 RunStatus CheckOneList(const std::string& list, const CheckSettings& settings) {
+  if (list == "-") return VerifyList({STDIN_FILENO, "standard input", true}, settings);
   RunStatus status;
-  if (list == "-") return VerifyList(STDIN_FILENO, "standard input", settings);
   // Taken exactly as given, never expanded.
   int fd;
   do {
@@ -23,22 +24,42 @@ RunStatus CheckOneList(const std::string& list, const CheckSettings& settings) {
     Report(status, kCheckProgram, ErrnoFailure(errno, list));
     return status;
   }
-  status = VerifyList(fd, list, settings);
+  status = VerifyList({fd, list, false}, settings);
   close(fd);
   return status;
 }
 
+// Writes `text` to standard output; the exit status.
+int Print(std::string_view text) {
+  RunStatus status;
+  WriteLine(status, text);
+  return FinishRun(status, kCheckProgram);
+}
+
 }  // namespace
 
-RunStatus CheckLists(std::span<const std::string> lists, const CheckSettings& settings) {
+RunStatus CheckLists(const CheckSettings& settings) {
   RunStatus status;
   // Before any list is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
-  if (Status started = StartDigests(settings.forced != nullptr ? *settings.forced : ToolNames.front()); !started) {
+  if (Status started = StartDigests(ToolNames.front()); !started) {
     Report(status, kCheckProgram, started.failure());
     return status;
   }
-  if (lists.empty()) return CheckOneList("-", settings);
-  for (const std::string& list : lists) Merge(status, CheckOneList(list, settings));
+  if (settings.lists.empty()) return CheckOneList("-", settings);
+  for (const std::string& list : settings.lists) Merge(status, CheckOneList(list, settings));
   return status;
+}
+
+int RunCheck(std::string_view /*program*/, std::span<const std::string_view> args) {
+  const CheckCommand command = ParseCheckCommand(args);
+  switch (command.action) {
+    case CheckCommand::Action::kHelp: return Print(CheckHelpText());
+    case CheckCommand::Action::kVersion: return Print(CheckVersionText());
+    case CheckCommand::Action::kError: WriteDiagnostic(command.message); return 2;
+    case CheckCommand::Action::kRun: break;
+  }
+  RunStatus status = CheckLists(command.settings);
+  // Under --status nothing is written: a closed standard output loses nothing.
+  return FinishRun(status, kCheckProgram);
 }

@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// The verifier's main logic: every list in turn, then the exit status.
+// The verifier as a whole: its command line, every list in turn, and the
+// exit status.
 #pragma once
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/output.h"
-#include "check/verify_list.h"
+#include "check/check_options.h"
 
-// Verifies the lists named by `lists` (none, or "-", is standard input),
-// each in turn. A list that cannot be opened is reported and passed over.
-RunStatus CheckLists(std::span<const std::string> lists, const CheckSettings& settings);
+// Verifies the lists that `settings` names (none, or "-", is standard
+// input), each in turn. A list that cannot be opened is reported and passed
+// over.
+[[nodiscard]] RunStatus CheckLists(const CheckSettings& settings);
+
+// The program: `args` parsed, then help, the version or the lists; the
+// exit status.
+int RunCheck(std::string_view program, std::span<const std::string_view> args);

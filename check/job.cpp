@@ -3,13 +3,18 @@
 #include "check/job.h"
 
 #include <cerrno>
-#include <new>
 
-void RunJob(Job& job, std::span<char> block, bool share) {
+#include "check/verify_file.h"
+
+void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
   try {
-    job.outcome = VerifyFile(job.entry->path, {job.algorithms.begin(), job.algorithms.end()}, job.entry->hex, block,
-                             job.progress, share);
-  } catch (const std::bad_alloc&) {
-    job.outcome.emplace(ErrnoFailure(ENOMEM, job.entry->path));
+    const std::size_t digest_size = job.entry->hex.size() / 2;
+    const CandidateList order = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(digest_size));
+    job.outcome = VerifyFile(job.entry->path, order, job.entry->hex, block, job.progress, spare_threads);
+    if (*job.outcome && **job.outcome) job.hints->matched.Learn(***job.outcome);
+  } catch (...) {
+    // Only want of memory throws here. The Failure is built from empty
+    // strings, which take no memory.
+    job.outcome.emplace(Failure{{}, {}, ENOMEM});
   }
 }

@@ -4,40 +4,12 @@
 
 namespace {
 
-// The names a tagged line may give its algorithm: the tag coreutils and the
-// BSD tools write, and OpenSSL 3's name (OpenSSL 1.1 wrote the tag). SHA-224
-// has no row: no tool here computes it.
-struct AlgorithmName {
-  Algorithm algorithm;
-  std::string_view tag;
-  std::string_view openssl;
-};
-
-constexpr std::array<AlgorithmName, 9> kAlgorithmNames = {{
-    {Algorithm::kMd5, "MD5", "MD5"},
-    {Algorithm::kSha1, "SHA1", "SHA1"},
-    {Algorithm::kSha256, "SHA256", "SHA2-256"},
-    {Algorithm::kSha384, "SHA384", "SHA2-384"},
-    {Algorithm::kSha512, "SHA512", "SHA2-512"},
-    {Algorithm::kSha3_224, "SHA3-224", "SHA3-224"},
-    {Algorithm::kSha3_256, "SHA3-256", "SHA3-256"},
-    {Algorithm::kSha3_384, "SHA3-384", "SHA3-384"},
-    {Algorithm::kSha3_512, "SHA3-512", "SHA3-512"},
-}};
-
 // coreutils' white space in list lines.
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view SkipBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   return text;
-}
-
-std::size_t HexLength(Algorithm algorithm) {
-  for (const Tool& tool : ToolNames) {
-    if (tool.algorithm == algorithm) return 2 * tool.digest_size;
-  }
-  return 0;
 }
 
 // The digest folded to lowercase, or nullopt when a character is no hex digit.
@@ -95,21 +67,68 @@ std::optional<ListEntry> Assemble(LineForm form, std::optional<Algorithm> tagged
   return ListEntry{form, tagged, std::move(*hex), std::move(*path), escaped};
 }
 
+bool Spells(const Spellings& names, std::string_view spelling) {
+  for (std::string_view name : names) {
+    if (!name.empty() && name == spelling) return true;
+  }
+  return false;
+}
+
+// The row that `spelling` names whose digest is `hex_length` digits long: a
+// family's shared tag ("BLAKE2b") means the row of the digest's length.
+std::optional<Algorithm> AlgorithmSpelled(std::string_view spelling, std::size_t hex_length) {
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    if (2 * row.digest_size == hex_length && (Spells(row.tags, spelling) || Spells(row.openssl, spelling))) {
+      return row.algorithm;
+    }
+  }
+  return std::nullopt;
+}
+
+// The spelling at the start of `rest` that a '(' follows, directly or after
+// blanks, and the form that makes: the longest, so that "SHA512/256" is not
+// read as "SHA512".
+struct TagStart {
+  std::string_view spelling;
+  LineForm form;
+  std::string_view after;  // past the '('
+};
+
+std::optional<TagStart> FindTag(std::string_view rest) {
+  std::optional<TagStart> found;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    for (const Spellings* names : {&row.tags, &row.openssl}) {
+      for (std::string_view name : *names) {
+        if (name.empty() || !rest.starts_with(name) || (found && found->spelling.size() >= name.size())) continue;
+        std::string_view after = rest.substr(name.size());
+        std::string_view open = SkipBlanks(after);
+        if (open.empty() || open.front() != '(') continue;
+        // Blanks before the parenthesis are the tagged form; rhash pads
+        // its tags with several.
+        found = TagStart{name, open.size() < after.size() ? LineForm::kTagged : LineForm::kOpenssl, open.substr(1)};
+      }
+    }
+  }
+  return found;
+}
+
 // `rest` follows the opening parenthesis. The path ends at the last closing
-// parenthesis of the line, as in coreutils, so a path may hold ") = ".
-std::optional<ListEntry> ParseTagged(std::string_view rest, LineForm form, Algorithm algorithm, bool escaped) {
+// parenthesis of the line, as in coreutils, so a path may hold ") = ". The
+// row is the one `spelling` names at the digest's length.
+std::optional<ListEntry> ParseTagged(std::string_view rest, LineForm form, std::string_view spelling, bool escaped) {
   std::size_t close = rest.rfind(')');
   if (close == std::string_view::npos) return std::nullopt;
   std::string_view tail = SkipBlanks(rest.substr(close + 1));
   if (tail.empty() || tail.front() != '=') return std::nullopt;
   std::string_view hex = SkipBlanks(tail.substr(1));
-  if (hex.size() != HexLength(algorithm)) return std::nullopt;
+  std::optional<Algorithm> algorithm = AlgorithmSpelled(spelling, hex.size());
+  if (!algorithm) return std::nullopt;
   return Assemble(form, algorithm, FoldHex(hex), ReadPath(rest.substr(0, close), escaped), escaped);
 }
 
 bool IsDigestLength(std::size_t length) {
-  for (const Tool& tool : ToolNames) {
-    if (2 * tool.digest_size == length) return true;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    if (2 * row.digest_size == length) return true;
   }
   return false;
 }
@@ -139,29 +158,17 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   std::string_view rest = SkipBlanks(line);
   bool escaped = !rest.empty() && rest.front() == '\\';
   if (escaped) rest.remove_prefix(1);
-  for (const AlgorithmName& row : kAlgorithmNames) {
-    for (std::string_view name : {row.tag, row.openssl}) {
-      if (!rest.starts_with(name)) continue;
-      std::string_view after = rest.substr(name.size());
-      if (after.starts_with(" (")) {
-        return ParseTagged(after.substr(2), LineForm::kTagged, row.algorithm, escaped);
-      }
-      if (after.starts_with("(")) {
-        return ParseTagged(after.substr(1), LineForm::kOpenssl, row.algorithm, escaped);
-      }
-    }
-  }
+  if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
   return ParseUntagged(rest, escaped);
 }
 
 std::string FormatListLine(const ListEntry& entry) {
   std::string path = entry.escaped ? Escape(entry.path) : entry.path;
   std::string_view tag, openssl;
-  for (const AlgorithmName& row : kAlgorithmNames) {
-    if (entry.tagged == row.algorithm) {
-      tag = row.tag;
-      openssl = row.openssl;
-    }
+  if (entry.tagged) {
+    const AlgorithmInfo& row = InfoOf(*entry.tagged);
+    tag = row.tags.front();
+    openssl = row.openssl.front().empty() ? tag : row.openssl.front();
   }
   std::string line = entry.escaped ? "\\" : "";
   switch (entry.form) {
@@ -175,23 +182,6 @@ std::string FormatListLine(const ListEntry& entry) {
   // keeps it only behind a second.
   if (line.back() == '\r') line.push_back('\r');
   return line;
-}
-
-CandidateList Candidates(const ListEntry& entry, const Tool* forced) {
-  CandidateList list;
-  if (entry.tagged) {
-    list.algorithms[list.count++] = *entry.tagged;
-  } else if (forced) {
-    if (2 * forced->digest_size == entry.hex.size()) list.algorithms[list.count++] = forced->algorithm;
-  } else {
-    // The tool table lists SHA-2 before SHA-3, and no length is shared by more than two.
-    for (const Tool& tool : ToolNames) {
-      if (2 * tool.digest_size == entry.hex.size() && list.count < list.algorithms.size()) {
-        list.algorithms[list.count++] = tool.algorithm;
-      }
-    }
-  }
-  return list;
 }
 
 ResultName EscapeName(std::string_view path) {

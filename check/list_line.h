@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
 // One line of a checksum list: reading it in any of the forms that ninesum,
-// coreutils, BSD tools and `openssl dgst` write, writing it back, the
-// algorithms it may have been made with, and a name as a result line shows
-// it. Pure functions over values; reading the list is the caller's work.
+// coreutils, BSD tools, rhash and `openssl dgst` write, writing it back,
+// and a name as a result line shows it. Pure functions over values; reading the list is the caller's work.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/tools.h"
+#include "base/algorithms.h"
 
 enum class LineForm {
   kPlain,     // HEX␠␠PATH (ninesum, coreutils text mode)
@@ -48,21 +46,6 @@ std::optional<ListEntry> ParseListLine(std::string_view line);
 // as coreutils writes them, openssl names as OpenSSL 3 does), so that
 // ParseListLine(FormatListLine(e)) == e. No line feed is added.
 std::string FormatListLine(const ListEntry& entry);
-
-// The algorithms a line may have been made with, in the order to try them.
-struct CandidateList {
-  std::array<Algorithm, 2> algorithms{};
-  std::size_t count = 0;
-
-  const Algorithm* begin() const { return algorithms.data(); }
-  const Algorithm* end() const { return algorithms.data() + count; }
-  bool empty() const { return count == 0; }
-};
-
-// The tag's algorithm; else `forced` when the digest has its length (none
-// when it has not: the line does not fit that tool); else every algorithm
-// of that length, SHA-2 before SHA-3.
-CandidateList Candidates(const ListEntry& entry, const Tool* forced);
 
 // A name as coreutils 9.1 starts a `NAME: OK` line with it: a name holding a
 // line feed is escaped (backslash, line feed and carriage return as \\, \n,

@@ -28,6 +28,13 @@ Status ListReader::Fill() {
   return Ok();
 }
 
+void ListReader::Take(ListLine& line, std::size_t end) const {
+  // Too long a line is overlong however much of it one read brought: the
+  // judgement rests on the line's bytes, never on where reads ended.
+  if (end - begin_ > kMaxListLine) line.overlong = true;
+  if (!line.overlong) line.text.assign(buffer_.get() + begin_, end - begin_);
+}
+
 Result<bool> ListReader::Next(ListLine& line) {
   line.text.clear();
   line.overlong = false;
@@ -36,14 +43,14 @@ Result<bool> ListReader::Next(ListLine& line) {
     const void* lf = std::memchr(buffer_.get() + scanned, '\n', end_ - scanned);
     if (lf != nullptr) {
       const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer_.get());
-      if (!line.overlong) line.text.assign(buffer_.get() + begin_, at - begin_);
+      Take(line, at);
       begin_ = at + 1;
       return true;
     }
     if (eof_) {
       if (begin_ == end_ && !line.overlong) return false;
       // A last line without its line feed is still a line.
-      if (!line.overlong) line.text.assign(buffer_.get() + begin_, end_ - begin_);
+      Take(line, end_);
       begin_ = end_;
       return true;
     }

@@ -32,7 +32,9 @@ class ListReader {
   Result<bool> Next(ListLine& line);
 
  private:
-  Status Fill();
+  [[nodiscard]] Status Fill();
+  // The line from begin_ to `end` (its line feed or the end of the list).
+  void Take(ListLine& line, std::size_t end) const;
 
   int fd_;
   std::unique_ptr<char[]> buffer_;

@@ -21,6 +21,8 @@ class ProgressLine {
   // Takes the line away, so that the next result line starts clean.
   void Erase();
 
+  bool enabled() const { return enabled_; }
+
  private:
   using Clock = std::chrono::steady_clock;
   bool enabled_;

@@ -90,7 +90,7 @@ struct Helper {
 
 }  // namespace
 
-std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FileProgress& progress) {
+std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FileProgress& progress, std::size_t threads) {
   Ring ring;
   ring.fd = fd;
   for (auto& block : ring.blocks) {
@@ -109,7 +109,8 @@ std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FilePr
   }
   std::size_t started = 0;
   for (Helper& helper : helpers) {
-    if (!StartThread(helper.thread, helper)) break;
+    // One of the threads is the reader's.
+    if (started + 1 >= threads || !StartThread(helper.thread, helper)) break;
     ++started;
   }
   {

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "base/result.h"
-#include "check/verify_file.h"
+#include "check/job.h"
 #include "digest/digest.h"
 
 // Files smaller than this are read on the calling thread alone: starting
@@ -21,6 +21,8 @@ inline constexpr std::uint64_t kSharedReadMinimum = 8u << 20;
 
 // Feeds the whole of `fd` into every state, reading on a thread of its own
 // and digesting the first state on the calling thread, each further one on
-// a thread of its own. Nullopt when the threads or their buffers cannot be
+// a thread of its own while `threads` (at least 1, the reader's) allow; the
+// calling thread takes the states left over. Nullopt when the threads or their buffers cannot be
 // had; the caller then reads alone. Otherwise Ok, or the read's failure.
-std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FileProgress& progress);
+[[nodiscard]] std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FileProgress& progress,
+                                                 std::size_t threads);

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <string>
 
-#include "base/quote.h"
 #include "check/list_line.h"
 
 namespace {
@@ -14,39 +13,45 @@ std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
+// coreutils' end-of-list warnings all begin "NAME: WARNING: ".
+void Warning(std::string text) { Warn(kCheckProgram, Failure{std::move(text), "WARNING"}); }
+
 }  // namespace
 
 void ResultWriter::Write(const Job& job) {
   progress_.Erase();
   if (!job.entry) {
     ++counts_.malformed;
-    if (settings_.warn) {
-      WriteDiagnostic(std::string(kCheckProgram) + ": " + std::string(list_name_) + ": " +
-                      std::to_string(job.line_number) + ": improperly formatted checksum line\n");
+    if (settings_.warn()) {
+      Warn(kCheckProgram,
+           Failure{std::to_string(job.line_number) + ": improperly formatted checksum line", std::string(list_name_)});
     }
     return;
   }
   ++counts_.well_formed;
-  const Result<Verdict>& outcome = *job.outcome;
-  if (outcome && *outcome == Verdict::kMissing && settings_.ignore_missing) return;
-  if (!outcome || *outcome == Verdict::kMissing) {
+  const Result<Match>& outcome = *job.outcome;
+  if (!outcome) {
+    // A file that is not there is "missing" here and nowhere else.
+    if (outcome.failure().err == ENOENT && settings_.ignore_missing) return;
     ++counts_.unreadable;
-    Report(status_, kCheckProgram, outcome ? ErrnoFailure(ENOENT, job.entry->path) : outcome.failure());
+    Failure failure = outcome.failure();
+    if (!failure.subject) failure.subject = job.entry->path;
+    Report(status_, kCheckProgram, failure);
     Line(job.entry->path, "FAILED open or read");
     return;
   }
-  if (*outcome == Verdict::kFailed) {
+  if (!*outcome) {
     ++counts_.mismatched;
     status_.failed = true;
     Line(job.entry->path, "FAILED");
     return;
   }
   ++counts_.matched;
-  if (!settings_.quiet) Line(job.entry->path, "OK");
+  if (!settings_.quiet()) Line(job.entry->path, "OK");
 }
 
 void ResultWriter::Line(std::string_view path, std::string_view word) {
-  if (settings_.status_only) return;
+  if (settings_.status_only()) return;
   const ResultName name = EscapeName(path);
   std::string line = name.escaped ? "\\" : "";
   line.append(name.text).append(": ").append(word).push_back('\n');
@@ -59,20 +64,16 @@ void WriteSummary(std::string_view list_name, const CheckSettings& settings, con
     Report(status, kCheckProgram, Failure{"no properly formatted checksum lines found", std::string(list_name)});
     return;
   }
-  const std::string prefix = std::string(kCheckProgram) + ": WARNING: ";
-  if (!settings.status_only) {
-    if (counts.malformed > 0) {
-      WriteDiagnostic(prefix + Plural(counts.malformed, "line is", "lines are") + " improperly formatted\n");
-    }
+  if (!settings.status_only()) {
+    if (counts.malformed > 0) Warning(Plural(counts.malformed, "line is", "lines are") + " improperly formatted");
     if (counts.unreadable > 0) {
-      WriteDiagnostic(prefix + Plural(counts.unreadable, "listed file", "listed files") + " could not be read\n");
+      Warning(Plural(counts.unreadable, "listed file", "listed files") + " could not be read");
     }
     if (counts.mismatched > 0) {
-      WriteDiagnostic(prefix + Plural(counts.mismatched, "computed checksum", "computed checksums") +
-                      " did NOT match\n");
+      Warning(Plural(counts.mismatched, "computed checksum", "computed checksums") + " did NOT match");
     }
     if (settings.ignore_missing && counts.matched == 0) {
-      WriteDiagnostic(std::string(kCheckProgram) + ": " + QuoteNameIfNeeded(list_name) + ": no file was verified\n");
+      Warn(kCheckProgram, Failure{"no file was verified", std::string(list_name)});
     }
   }
   // As for coreutils, a list verifies only where some file matched.

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/output.h"
+#include "check/check_options.h"
 #include "check/job.h"
 #include "check/progress.h"
-#include "check/verify_list.h"
 
 struct ListCounts {
   std::size_t well_formed = 0;

@@ -16,15 +16,30 @@
 
 namespace {
 
-// An open listed file, and its size where it has one (a regular file).
+// An open listed file: its descriptor, its size where it has one (a
+// regular file), and whether it can be read a second time.
 struct ListedFile {
   int fd;
   std::uint64_t size;
+  bool rereadable;
 };
 
-// Opens without blocking: a FIFO with no writer would otherwise hold the
-// open for ever. Only a regular file or a block device is read.
+bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
+
+Failure RefusedKind(mode_t mode, const std::string& path) {
+  if (S_ISDIR(mode)) return ErrnoFailure(EISDIR, path);
+  return Failure{"Not a regular file", path};
+}
+
+// Looks before it opens: some devices act on open (a tape rewinds, a
+// watchdog arms), and a FIFO without a writer would hold the open for ever.
+// The open itself does not block either, in case the name was swapped for
+// a FIFO in between; O_NONBLOCK changes nothing for the reads of a regular
+// file or a block device.
 Result<ListedFile> OpenListed(const std::string& path) {
+  struct stat looked;
+  if (stat(path.c_str(), &looked) != 0) return ErrnoFailure(errno, path);
+  if (!IsReadableKind(looked.st_mode)) return RefusedKind(looked.st_mode, path);
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -36,16 +51,15 @@ Result<ListedFile> OpenListed(const std::string& path) {
     close(fd);
     return ErrnoFailure(err, path);
   }
-  if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
+  if ((st.st_mode & S_IFMT) != (looked.st_mode & S_IFMT)) {
     close(fd);
-    if (S_ISDIR(st.st_mode)) return ErrnoFailure(EISDIR, path);
-    return Failure{"Not a regular file", path};
+    return RefusedKind(st.st_mode, path);
   }
-  // Back to blocking reads, which a regular file gives anyway.
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
-  return ListedFile{fd, sized ? static_cast<std::uint64_t>(st.st_size) : 0};
+  const std::uint64_t size = sized ? static_cast<std::uint64_t>(st.st_size) : 0;
+  // Read-ahead advice pays only where there is more than one read.
+  if (size > kVerifyBlockSize) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return ListedFile{fd, size, true};
 }
 
 // Feeds the whole of `fd` into every state.
@@ -60,32 +74,56 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
   }
 }
 
-}  // namespace
-
-Result<Verdict> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
-                           std::span<char> block, FileProgress& progress, bool share) {
-  Result<ListedFile> file = OpenListed(path);
-  if (!file) {
-    if (file.failure().err == ENOENT) return Verdict::kMissing;
-    return file.failure();
-  }
-  FileCloser closer(file->fd);
-  progress.size.store(file->size, std::memory_order_relaxed);
-
+// One complete read of `file` into a state per algorithm: the one whose
+// digest is `hex`, or none.
+Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
+                       std::span<char> block, FileProgress& progress, std::size_t spare_threads) {
   std::vector<DigestState> states;
   for (Algorithm algorithm : algorithms) {
     Result<DigestState> state = NewDigest(algorithm);
-    if (!state) return About(state.failure(), path);
+    if (!state) return state.failure();
     states.push_back(std::move(*state));
   }
+  progress.done.store(0, std::memory_order_relaxed);
   std::optional<Status> digested;
-  if (share && file->size >= kSharedReadMinimum) digested = DigestShared(file->fd, states, progress);
-  if (!digested) digested = DigestAll(file->fd, states, block, progress);
-  if (!*digested) return About(digested->failure(), path);
-  for (DigestState& state : states) {
-    Result<std::string> computed = FinishHex(*state);
-    if (!computed) return About(computed.failure(), path);
-    if (*computed == hex) return Verdict::kOk;
+  if (spare_threads > 0 && file.size >= kSharedReadMinimum) {
+    digested = DigestShared(file.fd, states, progress, spare_threads);
   }
-  return Verdict::kFailed;
+  if (!digested) digested = DigestAll(file.fd, states, block, progress);
+  if (!*digested) return digested->failure();
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    Result<std::string> computed = FinishHex(*states[i]);
+    if (!computed) return computed.failure();
+    if (*computed == hex) return Match(algorithms[i]);
+  }
+  return Match();
+}
+
+Result<Match> ReadFile(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
+                       std::span<char> block, FileProgress& progress, std::size_t spare_threads) {
+  // What cannot be read twice takes every candidate in its one read.
+  const std::size_t first = file.rereadable ? 1 : algorithms.size();
+  Result<Match> match = ReadOnce(file, algorithms.first(first), hex, block, progress, spare_threads);
+  if (!match || *match || first == algorithms.size()) return match;
+  if (lseek(file.fd, 0, SEEK_SET) != 0) return ErrnoFailure(errno);
+  return ReadOnce(file, algorithms.subspan(first), hex, block, progress, spare_threads);
+}
+
+}  // namespace
+
+Result<Match> VerifyFile(const std::string& path, const CandidateList& candidates, std::string_view hex,
+                         std::span<char> block, FileProgress& progress, std::size_t spare_threads) {
+  const std::span<const Algorithm> algorithms(candidates.begin(), candidates.end());
+  std::optional<FileCloser> closer;
+  ListedFile file{STDIN_FILENO, 0, false};
+  if (path != kStandardInputName) {
+    Result<ListedFile> opened = OpenListed(path);
+    if (!opened) return opened.failure();
+    file = *opened;
+    closer.emplace(file.fd);
+  }
+  progress.size.store(file.size, std::memory_order_relaxed);
+  Result<Match> match = ReadFile(file, algorithms, hex, block, progress, spare_threads);
+  if (!match) return About(match.failure(), path);
+  return match;
 }

@@ -21,6 +21,7 @@
 #include "check/list_reader.h"
 #include "check/progress.h"
 #include "check/verdicts.h"
+#include "check/verify_file.h"
 #include "check/worker_pool.h"
 
 namespace {
@@ -30,14 +31,8 @@ namespace {
 // memory stays small whatever the list's length.
 constexpr std::size_t kWindowPerWorker = 16;
 
-// A job for the next line of the list.
-void Classify(Job& job, std::string_view text, bool overlong, const CheckSettings& settings) {
-  if (overlong) return;
-  job.entry = ParseListLine(text);
-  if (!job.entry) return;
-  job.algorithms = Candidates(*job.entry, settings.forced);
-  if (job.algorithms.empty()) job.entry.reset();
-}
+// How often a progress line is redrawn while the head of the list waits.
+constexpr std::chrono::milliseconds kProgressEvery{250};
 
 // The cores this process may run on.
 std::size_t UsableCores() {
@@ -63,20 +58,26 @@ std::size_t WorkersFor(std::size_t cores) {
   return probes.size() > 1 ? probes.size() : 0;
 }
 
+bool NamesStandardInput(const Job& job) { return job.entry && job.entry->path == kStandardInputName; }
+
 // One list on its way through: the lines read ahead, the workers, and what
 // has been written.
 class ListRun {
  public:
-  ListRun(int fd, std::string_view list_name, const CheckSettings& settings, std::size_t cores)
-      : list_name_(list_name),
+  ListRun(const ListSource& list, const CheckSettings& settings, std::size_t cores)
+      : list_(list),
         settings_(settings),
-        writer_(list_name, settings, progress_),
+        writer_(list.name, settings, progress_),
         pool_(WorkersFor(cores)),
         capacity_(kWindowPerWorker * std::max<std::size_t>(pool_.size(), 1)),
-        share_alone_(cores > 1),
-        reader_(fd) {
-    if (pool_.size() == 0) own_block_.reset(new char[kVerifyBlockSize]);
+        spare_threads_alone_(cores - 1),
+        reader_(list.fd) {
+    hints_.named = AlgorithmsNamedBy(list.name);
   }
+  ListRun(const ListRun&) = delete;
+  ListRun& operator=(const ListRun&) = delete;
+  // The workers hold pointers into the window: they stop before it goes.
+  ~ListRun() { pool_.Shutdown(); }
 
   RunStatus Run() {
     for (;;) {
@@ -88,24 +89,40 @@ class ListRun {
       }
       AdvanceHead();
     }
+    pool_.Shutdown();
     progress_.Erase();
     RunStatus status = writer_.status();
     if (read_failure_) {
       Report(status, kCheckProgram, *read_failure_);
       return status;
     }
-    WriteSummary(list_name_, settings_, writer_.counts(), status);
+    WriteSummary(list_.name, settings_, writer_.counts(), status);
     return status;
   }
 
  private:
+  // A job for the next line of the list: malformed, done at once, or ready
+  // for a worker.
+  void Classify(Job& job, std::string_view text, bool overlong) {
+    if (overlong) return;
+    job.entry = ParseListLine(text);
+    if (!job.entry) return;
+    job.candidates = Candidates(*job.entry, settings_.forced);
+    job.hints = &hints_;
+    if (job.candidates.empty()) job.entry.reset();
+    if (NamesStandardInput(job) && list_.is_standard_input) {
+      job.outcome.emplace(Failure{"standard input is the list itself, not a file of it", std::nullopt});
+    }
+  }
+
   // Reads lines until the window is full or the list ends, and hands each
-  // well-formed one to a worker.
+  // well-formed one to a worker. A line naming standard input is kept for
+  // this thread, to be read in list order.
   void ReadAhead() {
     while (!at_end_ && window_.size() < capacity_) {
       Result<bool> got = reader_.Next(line_);
       if (!got || !*got) {
-        if (!got) read_failure_ = About(got.failure(), list_name_);
+        if (!got) read_failure_ = About(got.failure(), list_.name);
         at_end_ = true;
         return;
       }
@@ -114,10 +131,10 @@ class ListRun {
       if (!line_.overlong && IsCommentOrBlank(line_.text)) continue;
       Job& job = window_.emplace_back();
       job.line_number = line_number_;
-      Classify(job, line_.text, line_.overlong, settings_);
-      if (!job.entry) {
+      Classify(job, line_.text, line_.overlong);
+      if (!job.entry || job.outcome) {
         job.done.store(true, std::memory_order_relaxed);
-      } else if (pool_.size() > 0) {
+      } else if (pool_.size() > 0 && !NamesStandardInput(job)) {
         pool_.Submit(job);
       }
     }
@@ -132,18 +149,19 @@ class ListRun {
     }
   }
 
-  // Gets the head of the window on: digests its file here when there are
-  // no workers, else waits a moment for some worker to finish.
+  // Gets the head of the window on: digests its file here when no worker
+  // has it, else waits for it, redrawing the progress line meanwhile.
   void AdvanceHead() {
     Job& head = window_.front();
-    if (pool_.size() == 0) {
+    if (pool_.size() == 0 || NamesStandardInput(head)) {
+      if (!own_block_) own_block_ = std::make_unique<char[]>(kVerifyBlockSize);
       head.progress.after_block = [this, &head] { ShowProgress(head); };
-      RunJob(head, {own_block_.get(), kVerifyBlockSize}, share_alone_);
+      RunJob(head, {own_block_.get(), kVerifyBlockSize}, pool_.size() == 0 ? spare_threads_alone_ : 0);
       head.done.store(true, std::memory_order_relaxed);
       return;
     }
-    pool_.WaitForAny(std::chrono::milliseconds(250));
-    ShowProgress(head);
+    const bool done = pool_.WaitFor(head, progress_.enabled() ? std::optional(kProgressEvery) : std::nullopt);
+    if (!done) ShowProgress(head);
   }
 
   // The file the output waits for, and the rate of the whole list.
@@ -154,18 +172,18 @@ class ListRun {
                    head.progress.size.load(std::memory_order_relaxed), read);
   }
 
-  std::string_view list_name_;
+  const ListSource& list_;
   const CheckSettings& settings_;
+  ListHints hints_;
   ProgressLine progress_;
   ResultWriter writer_;
-  // The jobs outlive the workers that hold pointers to them.
   std::deque<Job> window_;
   WorkerPool pool_;
   std::size_t capacity_;
   std::unique_ptr<char[]> own_block_;
   // Read one at a time for want of descriptors, a file may still spread
   // over cores: its threads share its one descriptor.
-  bool share_alone_;
+  std::size_t spare_threads_alone_;
   ListReader reader_;
   ListLine line_;
   std::size_t line_number_ = 0;
@@ -176,6 +194,6 @@ class ListRun {
 
 }  // namespace
 
-RunStatus VerifyList(int fd, std::string_view list_name, const CheckSettings& settings) {
-  return ListRun(fd, list_name, settings, UsableCores()).Run();
+RunStatus VerifyList(const ListSource& list, const CheckSettings& settings) {
+  return ListRun(list, settings, UsableCores()).Run();
 }

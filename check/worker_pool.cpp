@@ -19,13 +19,19 @@ WorkerPool::WorkerPool(std::size_t count) {
   }
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { Shutdown(); }
+
+void WorkerPool::Shutdown() {
   {
     std::lock_guard lock(mutex_);
+    if (joined_) return;
     closing_ = true;
+    pending_.clear();
   }
   work_ready_.notify_all();
   for (Worker& worker : workers_) pthread_join(worker.thread, nullptr);
+  std::lock_guard lock(mutex_);
+  joined_ = true;
 }
 
 void WorkerPool::Submit(Job& job) {
@@ -36,34 +42,38 @@ void WorkerPool::Submit(Job& job) {
   work_ready_.notify_one();
 }
 
-void WorkerPool::WaitForAny(std::chrono::milliseconds timeout) {
+bool WorkerPool::WaitFor(const Job& job, std::optional<std::chrono::milliseconds> timeout) {
   std::unique_lock lock(mutex_);
-  job_done_.wait_for(lock, timeout, [this] { return finished_ > 0; });
-  finished_ = 0;
+  auto done = [&job] { return job.done.load(std::memory_order_acquire); };
+  if (!timeout) {
+    job_done_.wait(lock, done);
+    return true;
+  }
+  return job_done_.wait_for(lock, *timeout, done);
 }
 
 void WorkerPool::Serve(std::span<char> block) {
   for (;;) {
     Job* job;
-    bool share;
+    std::size_t lent;
     {
       std::unique_lock lock(mutex_);
-      work_ready_.wait(lock, [this] { return closing_ || !pending_.empty(); });
+      work_ready_.wait(lock, [this] { return closing_ || (!pending_.empty() && busy_ < workers_.size()); });
       if (closing_) return;
       job = pending_.front();
       pending_.pop_front();
-      // Nothing else waits and another worker idles: this file may spread
-      // its read and digests over the idle cores.
-      ++busy_;
-      share = pending_.empty() && busy_ < workers_.size();
+      // Nothing else waits: the idle workers' share goes to this file's
+      // reading and digests.
+      lent = pending_.empty() ? workers_.size() - busy_ - 1 : 0;
+      busy_ += 1 + lent;
     }
-    RunJob(*job, block, share);
+    RunJob(*job, block, lent);
     {
       std::lock_guard lock(mutex_);
       job->done.store(true, std::memory_order_release);
-      ++finished_;
-      --busy_;
+      busy_ -= 1 + lent;
     }
-    job_done_.notify_one();
+    job_done_.notify_all();
+    if (lent > 0) work_ready_.notify_all();
   }
 }

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
 // A few threads that digest the files of a list's jobs, one job each at a
-// time, and tell the reader of the list when one is done.
+// time, and let the writer of the results wait for the job it needs next.
+//
+// Threads at once: never more than the pool has workers, which is at most
+// the number of cores. A job alone, with workers idle and nothing waiting,
+// may borrow the idle workers' share for its reading and digest threads
+// (a shared read); while they are lent, those workers take no job.
 #pragma once
 
 #include <pthread.h>
@@ -12,28 +17,33 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "check/job.h"
 
-// The jobs waiting for a worker, and the workers themselves.
 class WorkerPool {
  public:
   // Starts up to `count` workers; fewer when threads or memory run short.
   explicit WorkerPool(std::size_t count);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
-  // Stops the workers once their current jobs are done.
+  // Shuts down, if not yet done.
   ~WorkerPool();
 
   std::size_t size() const { return workers_.size(); }
 
-  // Hands `job`, which must outlive the pool, to the next free worker.
+  // Hands `job` to the next free worker. The job must stay where it is
+  // until it is done or the pool is shut down.
   void Submit(Job& job);
 
-  // Waits until some job is done, or `timeout` has passed.
-  void WaitForAny(std::chrono::milliseconds timeout);
+  // Waits until `job` is done, or `timeout` has passed; true when it is done.
+  bool WaitFor(const Job& job, std::optional<std::chrono::milliseconds> timeout);
+
+  // Drops the jobs not yet started, lets the workers finish the ones they
+  // hold and joins them. No worker touches a job after this returns.
+  void Shutdown();
 
  private:
   struct Worker {
@@ -49,8 +59,8 @@ class WorkerPool {
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
   std::deque<Job*> pending_;
-  std::size_t finished_ = 0;
-  std::size_t busy_ = 0;
+  std::size_t busy_ = 0;  // workers running a job, and workers' shares lent to one
   bool closing_ = false;
+  bool joined_ = false;
   std::vector<Worker> workers_;
 };

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <new>
 
@@ -18,21 +19,17 @@ struct Digest {
 
 namespace {
 
-// The library's number for each of the program's own algorithm names. A
-// switch without a default: -Wswitch names any algorithm left out.
+// The library's number for each algorithm, looked up by the library's name
+// for it from the algorithm table, once: 0 where the library lacks one.
 int LibraryAlgorithm(Algorithm algorithm) {
-  switch (algorithm) {
-    case Algorithm::kMd5: return GCRY_MD_MD5;
-    case Algorithm::kSha1: return GCRY_MD_SHA1;
-    case Algorithm::kSha256: return GCRY_MD_SHA256;
-    case Algorithm::kSha384: return GCRY_MD_SHA384;
-    case Algorithm::kSha512: return GCRY_MD_SHA512;
-    case Algorithm::kSha3_224: return GCRY_MD_SHA3_224;
-    case Algorithm::kSha3_256: return GCRY_MD_SHA3_256;
-    case Algorithm::kSha3_384: return GCRY_MD_SHA3_384;
-    case Algorithm::kSha3_512: return GCRY_MD_SHA3_512;
-  }
-  return GCRY_MD_NONE;
+  static const std::array<int, kAlgorithms.size()> ids = [] {
+    std::array<int, kAlgorithms.size()> found{};
+    for (const AlgorithmInfo& row : kAlgorithms) {
+      found[static_cast<std::size_t>(row.algorithm)] = gcry_md_map_name(std::string(row.library).c_str());
+    }
+    return found;
+  }();
+  return ids[static_cast<std::size_t>(algorithm)];
 }
 
 // The oldest library whose FIPS switch works between the version check and
@@ -96,6 +93,11 @@ void DigestDeleter::operator()(Digest* state) const {
 Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const std::string& error = LibraryStarted(); !error.empty()) return Failure{error, {}};
   const int id = LibraryAlgorithm(algorithm);
+  // Asked before opening: the library knows no number 0, and a digest
+  // whose length is not the table's would never match a list line.
+  if (id == 0 || gcry_md_get_algo_dlen(id) != InfoOf(algorithm).digest_size) {
+    return Failure{"digest library lacks " + std::string(InfoOf(algorithm).name), {}};
+  }
   gcry_md_hd_t handle = nullptr;
   if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
   return Wrap(handle, id, gcry_md_get_algo_dlen(id));

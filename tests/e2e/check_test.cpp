@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -166,14 +167,20 @@ TEST_F(CheckFiles, Options) {
   }
 }
 
-TEST(CheckCommandLine, UsageErrorsVersionAndStandardInput) {
-  Outcome unknown = RunCheck({"--bogus"});
-  EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_EQ(unknown.err.substr(0, unknown.err.find('\n')), "flag provided but not defined: -bogus");
-  Outcome bad_tool = RunCheck({"--tool", "sha3sum"});
+TEST(CheckCommandLine, UsageErrorsHelpVersionAndStandardInput) {
+  const std::string kTry = "Try 'ninesum-check --help' for more information.\n";
+  EXPECT_TRUE(Gave(RunCheck({"--bogus"}), {"", "ninesum-check: unrecognized option '--bogus'\n" + kTry, 2}));
+  Outcome bad_tool = RunCheck({"SUMS", "--tool", "sha256"});
   EXPECT_EQ(bad_tool.exit_code, 2);
-  EXPECT_EQ(bad_tool.err.substr(0, bad_tool.err.find('\n')), "invalid value \"sha3sum\" for -tool: not a tool name");
-  EXPECT_EQ(RunCheck({"-h"}).exit_code, 0);
+  EXPECT_TRUE(
+      bad_tool.err.starts_with("ninesum-check: invalid argument 'sha256' for '--tool'\nValid arguments are: "
+                               "'md5sum', 'sha1sum', 'sha224sum', 'sha256sum',"))
+      << bad_tool.err;
+  // Help is asked for: standard output, status 0.
+  Outcome help = RunCheck({"SUMS", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: ninesum-check [OPTION]... [LIST]...\n")) << help.out;
   Outcome version = RunCheck({"--version"});
   EXPECT_EQ(version.out, std::string("ninesum-check (ninesum) ") + NINESUM_VERSION + "\n");
 
@@ -187,8 +194,25 @@ TEST(CheckCommandLine, UsageErrorsVersionAndStandardInput) {
   EXPECT_EQ(two.out, "a: OK\n");
   EXPECT_EQ(two.err, "ninesum-check: nowhere: No such file or directory\n");
   EXPECT_EQ(two.exit_code, 1);
-  // A list name is never a pattern.
+  // A list name is never a pattern; an empty one is named too.
   EXPECT_EQ(RunCheck({"*"}, dir.path()).err, "ninesum-check: *: No such file or directory\n");
+  EXPECT_EQ(RunCheck({""}, dir.path()).err, "ninesum-check: \"\": No such file or directory\n");
+  // Options among the lists, abbreviated, and -c from habit.
+  EXPECT_TRUE(Gave(RunCheck({"-c", "-", "--qui"}, dir.path(), list), {""}));
+}
+
+// Results that cannot be written are a write error, not a quiet success;
+// under --status there is nothing to lose.
+TEST(CheckCommandLine, ClosedStandardOutput) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha\n");
+  WriteFile(dir / "SUMS", DigestOf("md5sum", "alpha\n") + "  a\n");
+  Command command = CommandOf(CheckPath(), {"SUMS"});
+  command.cwd = dir.path();
+  command.out = Command::Out::kClosed;
+  EXPECT_TRUE(Gave(Execute(command), {"", "ninesum-check: write error: Bad file descriptor\n", 1}));
+  command.argv->push_back("--status");
+  EXPECT_TRUE(Gave(Execute(command), {""}));
 }
 
 // What is not a regular file is refused before it is read: a FIFO with no
@@ -378,6 +402,158 @@ TEST(CheckDigestLibrary, NoSpareDescriptorAndFips) {
   Outcome outcome = Execute(fips);
   EXPECT_EQ(outcome.out, "a: OK\n");
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
+}
+
+// Lists that coreutils' other tools, shasum, rhash --bsd and openssl
+// write, as they write them: a good file, a tampered one, a missing one and
+// a malformed line give the same verdicts as those tools' own checkers, so
+// that no good file is called FAILED. Without --tool, as people run it.
+struct Producer {
+  const char* make;   // the command that writes the list of its operands
+  const char* check;  // the command that verifies it, or nullptr
+  bool same_output;   // the checker prints "NAME: OK" lines as coreutils does
+};
+
+class CheckOtherProducers : public ::testing::TestWithParam<Producer> {};
+
+TEST_P(CheckOtherProducers, SameVerdictsAsTheirOwnChecker) {
+  const Producer p = GetParam();
+  const std::string program = std::string(p.make).substr(0, std::string(p.make).find(' '));
+  if (!FindProgram(program)) GTEST_SKIP() << "no " << program;
+  TempDir dir;
+  WriteFile(dir / "a", "alpha\n");
+  WriteFile(dir / "b b", "beta");
+  WriteFile(dir / "gone", "soon gone");
+  Command make;
+  make.exe = "/bin/sh";
+  make.argv = {"sh", "-c", std::string(p.make) + " a 'b b' gone > LIST && echo garbage >> LIST"};
+  make.cwd = dir.path();
+  ASSERT_EQ(Execute(make).exit_code, 0);
+  WriteFile(dir / "b b", "betA");
+  ASSERT_EQ(unlink((dir / "gone").c_str()), 0);
+
+  const Outcome ours = RunCheck({"LIST"}, dir.path());
+  EXPECT_EQ(ours.out, "a: OK\nb b: FAILED\ngone: FAILED open or read\n") << ReadFile(dir / "LIST");
+  EXPECT_EQ(ours.exit_code, 1);
+  if (p.check == nullptr) return;
+  Command theirs;
+  theirs.exe = "/bin/sh";
+  theirs.argv = {"sh", "-c", std::string(p.check) + " LIST"};
+  theirs.cwd = dir.path();
+  const Outcome expected = Execute(theirs);
+  EXPECT_EQ(ours.exit_code, expected.exit_code) << expected.out << expected.err;
+  if (p.same_output) {
+    EXPECT_EQ(ours.out, expected.out);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Family, CheckOtherProducers,
+    ::testing::Values(
+        Producer{"sha224sum", "sha224sum -c", true}, Producer{"sha224sum --tag", "sha224sum -c", true},
+        Producer{"b2sum", "b2sum -c", true}, Producer{"b2sum -l 256", "b2sum -c", true},
+        Producer{"b2sum --tag -l 160", "b2sum -c", true}, Producer{"b2sum --tag -l 384", "b2sum -c", true},
+        Producer{"shasum -a 224", "shasum -c", true},
+        // shasum -c itself reads an untagged 64-digit line as
+        // SHA-256 only, and calls these good files FAILED.
+        Producer{"shasum -a 512256", nullptr, false}, Producer{"shasum -a 512256 --tag", "shasum -c", true},
+        Producer{"shasum -a 512224 --tag", "shasum -c", true}, Producer{"cksum -a sm3", "cksum -c", true},
+        Producer{"rhash --bsd --md5", "rhash -c", false}, Producer{"rhash --bsd --sha1", "rhash -c", false},
+        Producer{"rhash --bsd --sha224", "rhash -c", false}, Producer{"rhash --bsd --sha256", "rhash -c", false},
+        Producer{"rhash --bsd --sha512", "rhash -c", false}, Producer{"rhash --bsd --sha3-256", "rhash -c", false},
+        Producer{"rhash --bsd --blake2b", "rhash -c", false}, Producer{"rhash --bsd --ripemd160", "rhash -c", false},
+        Producer{"openssl dgst -sha224", nullptr, false}, Producer{"openssl dgst -sha512-256", nullptr, false},
+        Producer{"openssl dgst -blake2b512", nullptr, false}, Producer{"openssl dgst -ripemd160 -r", nullptr, false},
+        Producer{"openssl dgst -sm3", nullptr, false}),
+    [](const auto& test) {
+      std::string name;
+      for (const char* c = test.param.make; *c != '\0'; ++c) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+      }
+      return name;
+    });
+
+// Lines of SHA-3 verify whatever the list is called, and a tampered one
+// still fails: the likely algorithm comes first, never alone.
+TEST(CheckLikelyFirst, Sha3LinesVerifyUnderAnyName) {
+  TempDir dir;
+  std::string list;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = std::string("f").append(std::to_string(i));
+    WriteFile(dir / name, name);
+    list += DigestOf("sha3sum256", i == 17 ? "tampered" : name) + "  " + name + "\n";
+  }
+  std::string expected;
+  for (int i = 0; i < 40; ++i) expected.append("f").append(std::to_string(i)).append(i == 17 ? ": FAILED\n" : ": OK\n");
+  for (const char* name : {"SUMS", "SHA256SUMS", "SHA3-256SUMS", "list.sha3-256", "B2SUMS", "sha512sum.txt"}) {
+    SCOPED_TRACE(name);
+    WriteFile(dir / name, list);
+    EXPECT_TRUE(Gave(RunCheck({name}, dir.path()),
+                     {expected, "ninesum-check: WARNING: 1 computed checksum did NOT match\n", 1}));
+  }
+}
+
+// A line naming "-" digests standard input, in list order, when the list
+// is not standard input itself.
+TEST(CheckStandardInputLine, DashIsStandardInputUnlessItIsTheList) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha");
+  const std::string data = "piped data\n";
+  WriteFile(dir / "SUMS", DigestOf("sha256sum", data) + "  -\n" + DigestOf("md5sum", "alpha") + "  a\n" +
+                              DigestOf("sha256sum", "") + "  -\n");
+  EXPECT_TRUE(Gave(RunCheck({"SUMS"}, dir.path(), data), {"-: OK\na: OK\n-: OK\n"}));
+  EXPECT_TRUE(Gave(RunCheck({"-"}, dir.path(), DigestOf("md5sum", "alpha") + "  -\n"),
+                   {"-: FAILED open or read\n",
+                    "ninesum-check: -: standard input is the list itself, not a file of it\n"
+                    "ninesum-check: WARNING: 1 listed file could not be read\n",
+                    1}));
+}
+
+// Whether a line is too long to be a list line depends on its bytes alone,
+// not on where the reads of the list happen to end.
+TEST(CheckBadInput, LongLineJudgedByItsLengthAlone) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha");
+  const std::string good = DigestOf("md5sum", "alpha") + "  a\n";
+  const std::string overlong = DigestOf("md5sum", "x") + "  " + std::string(100000, 'p') + "\n";
+  for (int before : {0, 1, 300}) {
+    std::string list;
+    for (int i = 0; i < before; ++i) list += good;
+    list += overlong + good;
+    std::string expected;
+    for (int i = 0; i <= before; ++i) expected += "a: OK\n";
+    WriteFile(dir / "LIST", list);
+    const Expected verdict = {expected, "ninesum-check: WARNING: 1 line is improperly formatted\n", 0};
+    EXPECT_TRUE(Gave(RunCheck({"LIST"}, dir.path()), verdict)) << before << " lines before, from a file";
+    EXPECT_TRUE(Gave(RunCheck({}, dir.path(), list), verdict)) << before << " lines before, from a pipe";
+  }
+}
+
+// Memory that runs out in a worker is that file's failure, said once, and
+// never an abort: over a range of tight address-space limits (below about
+// 3.5 MiB the executable cannot start at all), each run ends by itself.
+TEST(CheckBadInput, TinyAddressSpaceIsADiagnosticNotAnAbort) {
+  if (kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
+  TempDir dir;
+  std::string list;
+  const std::string bytes(3'000'000, 'x');
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = std::string("f").append(std::to_string(i));
+    WriteFile(dir / name, bytes);
+    list += DigestOf("sha512sum", bytes) + "  " + name + "\n";
+  }
+  WriteFile(dir / "SUMS", list);
+  for (int kib = 3600; kib <= 4600; kib += 12) {
+    Command command;
+    command.exe = "/bin/sh";
+    command.argv = {"sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", CheckPath(), "SUMS"};
+    command.cwd = dir.path();
+    const Outcome outcome = Execute(command);
+    ASSERT_TRUE(outcome.exit_code == 0 || outcome.exit_code == 1) << kib << " KiB: " << outcome.err;
+    if (outcome.exit_code == 1) {
+      EXPECT_NE(outcome.err.find("Cannot allocate memory"), std::string::npos) << kib << " KiB: " << outcome.err;
+    }
+  }
 }
 
 // Against coreutils' own -c, for the five tools it has: the same lists,

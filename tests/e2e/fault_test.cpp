@@ -199,6 +199,21 @@ TEST(ReadError, CheckSaysFailedOpenOrRead) {
   }
 }
 
+// What is neither a regular file nor a block device is refused on a look,
+// never opened: some devices act on open. The shim makes any open of them
+// fail, so an open would show in the reason.
+TEST(ReadError, CheckRefusesDevicesBeforeOpeningThem) {
+  TempDir dir;
+  WriteFile(dir / "a", "a");
+  const std::string list = DigestOf("md5sum", "") + "  /dev/null\n" + DigestOf("md5sum", "a") + "  a\n";
+  Command command = FaultedCheck("open:path=/dev/null:errno=EIO", {}, dir.path());
+  command.in_data = list;
+  EXPECT_TRUE(Gave(Execute(command), {"/dev/null: FAILED open or read\na: OK\n",
+                                      "ninesum-check: /dev/null: Not a regular file\n"
+                                      "ninesum-check: WARNING: 1 listed file could not be read\n",
+                                      1}));
+}
+
 TEST(ReadError, StdinGivesNoLine) {
   for (const char* faults : {"read:fd=0:nth=1:errno=EIO", "read:fd=0:after=70000:errno=EIO"}) {
     SCOPED_TRACE(faults);

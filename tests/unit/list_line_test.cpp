@@ -106,6 +106,25 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
       {"SHA3-256(foo)= " + H64, Tagged(kO, Algorithm::kSha3_256, H64, "foo"), "SHA3-256(foo)= " + H64},
       {"MD5(foo)= " + H32, Tagged(kO, Algorithm::kMd5, H32, "foo"), "MD5(foo)= " + H32},
       {"SHA1(a b)= " + H40, Tagged(kO, Algorithm::kSha1, H40, "a b"), "SHA1(a b)= " + H40},
+      // the rest of coreutils' family, shasum, rhash --bsd (padded tags) and OpenSSL's spellings
+      {"SHA224 (f) = " + H56, Tagged(kT, Algorithm::kSha224, H56, "f"), "SHA224 (f) = " + H56},
+      {"SHA2-224(f)= " + H56, Tagged(kO, Algorithm::kSha224, H56, "f"), "SHA2-224(f)= " + H56},
+      {"SHA224(f)= " + H56, Tagged(kO, Algorithm::kSha224, H56, "f"), "SHA2-224(f)= " + H56},
+      {"BLAKE2b (f) = " + H128, Tagged(kT, Algorithm::kBlake2b_512, H128, "f"), "BLAKE2b (f) = " + H128},
+      {"BLAKE2b (f) = " + H64, Tagged(kT, Algorithm::kBlake2b_256, H64, "f"), "BLAKE2b-256 (f) = " + H64},
+      {"BLAKE2b-256 (f) = " + H64, Tagged(kT, Algorithm::kBlake2b_256, H64, "f"), "BLAKE2b-256 (f) = " + H64},
+      {"BLAKE2b-160 (f) = " + H40, Tagged(kT, Algorithm::kBlake2b_160, H40, "f"), "BLAKE2b-160 (f) = " + H40},
+      {"BLAKE2B-512(f)= " + H128, Tagged(kO, Algorithm::kBlake2b_512, H128, "f"), "BLAKE2B-512(f)= " + H128},
+      {"BLAKE2b512(f)= " + H128, Tagged(kO, Algorithm::kBlake2b_512, H128, "f"), "BLAKE2B-512(f)= " + H128},
+      {"SHA512/256 (f) = " + H64, Tagged(kT, Algorithm::kSha512_256, H64, "f"), "SHA512/256 (f) = " + H64},
+      {"SHA2-512/256(f)= " + H64, Tagged(kO, Algorithm::kSha512_256, H64, "f"), "SHA2-512/256(f)= " + H64},
+      {"SHA512/224 (f) = " + H56, Tagged(kT, Algorithm::kSha512_224, H56, "f"), "SHA512/224 (f) = " + H56},
+      {"RMD160 (f) = " + H40, Tagged(kT, Algorithm::kRipemd160, H40, "f"), "RMD160 (f) = " + H40},
+      {"RIPEMD-160(f)= " + H40, Tagged(kO, Algorithm::kRipemd160, H40, "f"), "RIPEMD-160(f)= " + H40},
+      {"SM3 (f) = " + H64, Tagged(kT, Algorithm::kSm3, H64, "f"), "SM3 (f) = " + H64},
+      {"MD5   (a.txt) = " + H32, Tagged(kT, Algorithm::kMd5, H32, "a.txt"), "MD5 (a.txt) = " + H32},
+      {"SHA1  (a.txt) = " + H40, Tagged(kT, Algorithm::kSha1, H40, "a.txt"), "SHA1 (a.txt) = " + H40},
+      {"SHA256\t(f) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "f"), "SHA256 (f) = " + H64},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(Printable(c.line));
@@ -134,9 +153,10 @@ TEST(ParseListLine, MalformedLines) {
       H64 + "  fo" + std::string(1, '\0') + "o", std::string(1, '\0') + H64 + "  foo",
       // tag and length disagree; tags of algorithms not here; tags in the wrong case
       "SHA256 (foo) = " + H32, "MD5 (foo) = " + H64, "SHA3-512 (foo) = " + H64, "SHA2-256(foo)= " + H128,
-      "SHA224 (foo) = " + H56, "SHA2-224(foo)= " + H56, "BLAKE2b (foo) = " + H128, "sha256 (foo) = " + H64,
+      "BLAKE2b (foo) = " + H56, "BLAKE2b-256 (foo) = " + H128, "SHA512/256 (foo) = " + H128, "sha256 (foo) = " + H64,
+      "BLAKE2s (foo) = " + H64, "BLAKE3 (foo) = " + H64,
       // tagged layout
-      "SHA256  (foo) = " + H64, "SHA256\t(foo) = " + H64, "SHA256 foo) = " + H64, "SHA256 (foo = " + H64,
+      "SHA256 foo) = " + H64, "SHA256 (foo = " + H64,
       "SHA256 (foo) " + H64, "SHA256 (foo) == " + H64, "SHA256 (foo) = " + H64 + " ", "SHA256 () = " + H64,
       "SHA256 (foo) = " + non_hex, "SHA256 (foo) = (" + H64 + ")", "\\SHA256 (f\\oo) = " + H64,
       "\\SHA256 (fo\\) = " + H64, "SHA256", "SHA256 (",
@@ -153,33 +173,6 @@ TEST(IsCommentOrBlank, WhatCoreutilsSkipsUncounted) {
   }
   for (std::string_view line : {" ", "\t", "\r\r", " #", "\\#"}) {
     EXPECT_FALSE(IsCommentOrBlank(line)) << Printable(line);
-  }
-}
-
-TEST(Candidates, TagThenForcedToolThenLength) {
-  using A = Algorithm;
-  struct Case {
-    ListEntry entry;
-    const char* forced;
-    std::vector<Algorithm> expected;
-  } cases[] = {
-      {Tagged(LineForm::kTagged, A::kMd5, H32, "f"), "sha256sum", {A::kMd5}},
-      {Tagged(LineForm::kOpenssl, A::kSha3_256, H64, "f"), nullptr, {A::kSha3_256}},
-      {Untagged(LineForm::kPlain, H64, "f"), "sha3sum256", {A::kSha3_256}},
-      {Untagged(LineForm::kPlain, H64, "f"), "md5sum", {}},
-      {Untagged(LineForm::kPlain, H128, "f"), "sha384sum", {}},
-      {Untagged(LineForm::kPlain, H32, "f"), nullptr, {A::kMd5}},
-      {Untagged(LineForm::kPlain, H40, "f"), nullptr, {A::kSha1}},
-      {Untagged(LineForm::kPlain, H56, "f"), nullptr, {A::kSha3_224}},
-      {Untagged(LineForm::kPlain, H64, "f"), nullptr, {A::kSha256, A::kSha3_256}},
-      {Untagged(LineForm::kPlain, H96, "f"), nullptr, {A::kSha384, A::kSha3_384}},
-      {Untagged(LineForm::kPlain, H128, "f"), nullptr, {A::kSha512, A::kSha3_512}},
-  };
-  for (const Case& c : cases) {
-    const Tool* forced = c.forced ? FindTool(c.forced) : nullptr;
-    CandidateList list = Candidates(c.entry, forced);
-    EXPECT_EQ(std::vector<Algorithm>(list.begin(), list.end()), c.expected)
-        << FormatListLine(c.entry) << " forced " << (c.forced ? c.forced : "-");
   }
 }
 

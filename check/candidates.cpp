@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/candidates.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// A name with case, separators and the words "sum"/"sums" taken out, so
+// that "SHA3-256SUMS", "sha3sum256" and "sha3_256" all read "sha3256".
+std::string Folded(std::string_view name) {
+  std::string folded;
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) folded.push_back(c);
+  }
+  for (std::string_view word : {"sums", "sum"}) {
+    for (std::size_t at; (at = folded.find(word)) != std::string::npos;) folded.erase(at, word.size());
+  }
+  return folded;
+}
+
+// The rows one folded word names: every spelling of a row, and "b2" and
+// "blake2b" for the whole BLAKE2b family (b2sum's own lists).
+AlgorithmSet NamedByWord(const std::string& word) {
+  AlgorithmSet named;
+  if (word.empty()) return named;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    const bool blake2b = row.name.starts_with("BLAKE2b");
+    bool hit = Folded(row.name) == word || (blake2b && (word == "b2" || word == "blake2b"));
+    for (std::string_view spelling : row.tags) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    for (std::string_view spelling : row.openssl) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    if (hit) named.set(static_cast<std::size_t>(row.algorithm));
+  }
+  return named;
+}
+
+}  // namespace
+
+CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced) {
+  CandidateList list;
+  if (entry.tagged) {
+    list.algorithms[list.count++] = *entry.tagged;
+    return list;
+  }
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    const bool allowed = forced.none() || forced.test(static_cast<std::size_t>(row.algorithm));
+    if (2 * row.digest_size == entry.hex.size() && allowed) list.algorithms[list.count++] = row.algorithm;
+  }
+  return list;
+}
+
+AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
+  const std::size_t slash = list_name.rfind('/');
+  std::string_view base = slash == std::string_view::npos ? list_name : list_name.substr(slash + 1);
+  // The last extension first ("x.iso.sha256", "x.md5sums"), then the whole
+  // name less its extensions ("SHA256SUMS", "sha256sum.txt").
+  const std::size_t dot = base.rfind('.');
+  if (dot != std::string_view::npos) {
+    if (AlgorithmSet named = NamedByWord(Folded(base.substr(dot + 1))); named.any()) return named;
+  }
+  return NamedByWord(Folded(base.substr(0, base.find('.'))));
+}
+
+CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, std::optional<Algorithm> learned) {
+  auto rank = [&](Algorithm algorithm) {
+    if (named.test(static_cast<std::size_t>(algorithm))) return 0;
+    return learned == algorithm ? 1 : 2;
+  };
+  std::stable_sort(candidates.algorithms.begin(), candidates.algorithms.begin() + candidates.count,
+                   [&](Algorithm a, Algorithm b) { return rank(a) < rank(b); });
+  return candidates;
+}
+
+void MatchMemory::Learn(Algorithm algorithm) {
+  by_size_[InfoOf(algorithm).digest_size].store(static_cast<unsigned char>(static_cast<std::size_t>(algorithm) + 1),
+                                                std::memory_order_relaxed);
+}
+
+std::optional<Algorithm> MatchMemory::For(std::size_t digest_size) const {
+  if (digest_size >= by_size_.size()) return std::nullopt;
+  const unsigned char row = by_size_[digest_size].load(std::memory_order_relaxed);
+  if (row == 0) return std::nullopt;
+  return static_cast<Algorithm>(row - 1);
+}
