@@ -49,6 +49,9 @@ declare -A STDIN_TARGET=([md5sum]=0.95 [sha1sum]=1.50 [sha256sum]=2.50
 # the list of many files aims at these times CHECK_PARALLEL.
 declare -A CHECK_TARGET=([md5sum]=1.00 [sha1sum]=1.50 [sha256sum]=2.50 [sha512sum]=1.25)
 readonly CHECK_PARALLEL=1.7
+# Without --tool, a list whose files all match costs at most this much more
+# than with it.
+readonly CHECK_NO_TOOL_SLACK=1.10
 # Standard input half of which is one run of spaces, at the start or at the
 # end: peer time / ninesum time, at least. Trimming the run must cost no
 # more than the peer spends digesting it. MD5 is where ninesum's digest is
@@ -500,52 +503,62 @@ if want check; then
   for ((i = 0; i < check_files; i++)); do head -c 8388608 /dev/urandom >"check/many$i.bin"; done
   echo "### ninesum-check against \`TOOL -c\`"
   echo
-  echo "The same list, written by the peer, verified by the peer's \`-c --quiet\` and by \`ninesum-check --quiet --tool TOOL\`" \
-       "(the tool named, as the peer's own name names it), best of $runs runs. Ratio = peer time / ninesum-check time" \
-       "(higher is better). Many files: the target is the one-file target times $CHECK_PARALLEL, on $(nproc) CPUs."
+  echo "The same list, written by the peer, verified as people type it: \`TOOL -c LIST\` against \`ninesum-check LIST\`," \
+       "without \`--tool\`, the list named \`SUMS\` and as coreutils users name it (\`SHA256SUMS\` ...)." \
+       "The \`--tool TOOL\` column is for reference. Median of $runs interleaved runs; output to /dev/null." \
+       "Ratio = peer time / ninesum-check time without \`--tool\` (higher is better). Many files: the target is the" \
+       "one-file target times $CHECK_PARALLEL, on $(nproc) CPUs. Last column: without \`--tool\` over with it" \
+       "(at most $CHECK_NO_TOOL_SLACK)."
   echo
-  echo "| Tool | Peer | Files | ninesum-check s | peer s | Ratio | Target | Met |"
-  echo "|---|---|---|---:|---:|---:|---:|---|"
+  echo "| Tool | Files | List | ninesum-check s | with --tool s | peer s | Ratio | Target | Met | no tool / tool |"
+  echo "|---|---|---|---:|---:|---:|---:|---:|---|---:|"
+  declare -A LIST_NAME=([md5sum]=MD5SUMS [sha1sum]=SHA1SUMS [sha256sum]=SHA256SUMS [sha512sum]=SHA512SUMS)
   for tool in md5sum sha1sum sha256sum sha512sum; do
     peer=$(peer_of "$tool")
     [[ -n $peer ]] || continue
     note "verifier: $tool (${SECONDS}s)"
-    (cd check && "$peer" one.bin) >"check-one.$tool"
-    (cd check && "$peer" many*.bin) >"check-many.$tool"
     for set in one many; do
+      mkdir -p "lists/$set.$tool"
+      if [[ $set == one ]]; then (cd check && "$peer" one.bin); else (cd check && "$peer" many*.bin); fi \
+        >"lists/$set.$tool/SUMS"
+      cp "lists/$set.$tool/SUMS" "lists/$set.$tool/${LIST_NAME[$tool]}"
       target=${CHECK_TARGET[$tool]}
       files="1 of ${check_mb} MiB"
       if [[ $set == many ]]; then
         target=$(awk -v t="$target" -v p="$CHECK_PARALLEL" 'BEGIN { printf "%.2f\n", t * p }')
         files="$check_files of 8 MiB"
       fi
-      cat check/* >/dev/null
-      { read -r t_n _; read -r t_p _; } < <(cd check && "$python" ../run.py "$runs" "" - \
-          "$checker" --quiet --tool "$tool" "../check-$set.$tool" ::: "$peer" -c --quiet "../check-$set.$tool")
-      r=$(ratio "$t_p" "$t_n")
-      echo "| $tool | \`$(shown "$peer") -c\` | $files | $(printf '%.3f' "$t_n") | $(printf '%.3f' "$t_p") | $r | $target | $(meets "$r" "$target") |"
+      for name in SUMS "${LIST_NAME[$tool]}"; do
+        list=../lists/$set.$tool/$name
+        cat check/* >/dev/null
+        { read -r _ _ t_n; read -r _ _ t_t; read -r _ _ t_p; } < <(cd check && "$python" ../run.py "$runs" "" - \
+            "$checker" "$list" ::: "$checker" --tool "$tool" "$list" ::: "$peer" -c "$list")
+        r=$(ratio "$t_p" "$t_n")
+        slack=$(ratio "$t_n" "$t_t")
+        echo "| $tool | $files | \`$name\` | $(printf '%.3f' "$t_n") | $(printf '%.3f' "$t_t") | $(printf '%.3f' "$t_p") |" \
+             "$r | $target | $(meets "$r" "$target") | $slack $(meets_at_most "$slack" "$CHECK_NO_TOOL_SLACK") |"
+      done
     done
   done
   echo
-  # A 64-digit line names no algorithm: both SHA-256 and SHA3-256 are
-  # computed in one read. It must cost no more than the two apart.
-  (cd check && "$ninesum" sha3sum256 one.bin) >check-one.sha3
-  (cd check && "$ninesum" sha256sum one.bin) >check-one.sha2
-  note "verifier: ambiguous list (${SECONDS}s)"
-  { read -r t_both _; read -r t_2 _; read -r t_3 _; } < <(cd check && "$python" ../run.py "$runs" "" - \
-      "$checker" --quiet ../check-one.sha2 ::: "$checker" --quiet --tool sha256sum ../check-one.sha2 \
-      ::: "$checker" --quiet --tool sha3sum256 ../check-one.sha3)
-  apart=$(awk -v a="$t_2" -v b="$t_3" 'BEGIN { printf "%.6f\n", a + b }')
-  echo "A 64-digit list without \`--tool\` (SHA-256 and SHA3-256 in one read) against the two verified apart, one ${check_mb} MiB file:"
+  # A list of SHA3-256 lines under a name that says nothing: SHA-256 is
+  # tried first, found wrong, and the file read again for the rest.
+  mkdir -p lists/sha3
+  (cd check && "$ninesum" sha3sum256 one.bin) >lists/sha3/SUMS
+  (cd check && "$ninesum" sha3sum256 many*.bin) >lists/sha3/MANYSUMS
+  note "verifier: SHA-3 lists under a plain name (${SECONDS}s)"
+  echo "SHA3-256 lists named \`SUMS\`, which says nothing: each line tries SHA-256 first until one has matched" \
+       "SHA3-256, then SHA3-256 first. Against \`--tool sha3sum256\`, median of $runs runs:"
   echo
-  echo "| Run | s |"
-  echo "|---|---:|"
-  echo "| \`ninesum-check\`, both digests | $(printf '%.3f' "$t_both") |"
-  echo "| \`--tool sha256sum\` | $(printf '%.3f' "$t_2") |"
-  echo "| \`--tool sha3sum256\` | $(printf '%.3f' "$t_3") |"
-  echo "| the two apart | $(printf '%.3f' "$apart") |"
-  echo
-  echo "Both in one read cost no more than the two apart: $(meets_at_most "$t_both" "$apart")."
+  echo "| Files | ninesum-check s | with --tool s | no tool / tool |"
+  echo "|---|---:|---:|---:|"
+  for set in SUMS MANYSUMS; do
+    files="1 of ${check_mb} MiB"
+    [[ $set == MANYSUMS ]] && files="$check_files of 8 MiB"
+    { read -r _ _ t_n; read -r _ _ t_t; } < <(cd check && "$python" ../run.py "$runs" "" - \
+        "$checker" "../lists/sha3/$set" ::: "$checker" --tool sha3sum256 "../lists/sha3/$set")
+    echo "| $files | $(printf '%.3f' "$t_n") | $(printf '%.3f' "$t_t") | $(ratio "$t_n" "$t_t") |"
+  done
   echo
 fi
 
