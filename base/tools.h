@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 // The program's own names for the digests; the digest layer alone knows
 // which library computes them.
 enum class Algorithm { kMd5, kSha1, kSha256, kSha384, kSha512, kSha3_224, kSha3_256, kSha3_384, kSha3_512 };
@@ -30,8 +32,11 @@ const Tool* FindTool(std::string_view name);
 std::string InvocationName(std::string_view executable_path);
 
 // The running executable's path from /proc/self/exe, with the kernel's
-// " (deleted)" suffix cut; empty when the link cannot be read.
-std::string ExecutablePath();
+// " (deleted)" suffix cut; a Failure with readlink's errno when the link
+// cannot be read.
+Result<std::string> ExecutablePath();
 
-// InvocationName(ExecutablePath()).
+// InvocationName of ExecutablePath(); when the path cannot be read, the
+// empty name, which no tool has. Nothing is said: a program that cannot
+// learn its own name runs as one with a neutral name would.
 std::string GetFileName();

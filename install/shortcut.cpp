@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/paths.h"
+#include "base/result.h"
 #include "base/tools.h"
 
 namespace {
@@ -79,8 +80,10 @@ std::string ReportLine(std::string_view link_path, std::string_view target, bool
 
 RunStatus InstallShortcut(std::string_view directory) {
   RunStatus status;
-  const std::string target = ExecutablePath();
-  if (target.empty()) return status;
+  // Without its own path the program has nothing to link to; like a
+  // directory that cannot be resolved, that ends the run without a word.
+  const Result<std::string> target = ExecutablePath();
+  if (!target) return status;
   std::optional<std::string> install_dir = AbsoluteDirectory(directory);
   if (!install_dir || !IsDirectory(*install_dir)) return status;
   // Only the root keeps a trailing slash after cleaning.
@@ -90,8 +93,8 @@ RunStatus InstallShortcut(std::string_view directory) {
     std::string link_path = *install_dir + std::string(tool.name);
     // Each link is made before its line is written, so a reader that went
     // away (SIGPIPE) still leaves the first link in place.
-    bool linked = MakeHardLink(target, link_path);
-    WriteLine(status, ReportLine(link_path, target, linked));
+    bool linked = MakeHardLink(*target, link_path);
+    WriteLine(status, ReportLine(link_path, *target, linked));
   }
   return status;
 }
