@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,12 +28,13 @@ bool SameFile(const char* a, const char* b) {
 
 // The working directory as the kernel knows it, symbolic links resolved.
 // The buffer grows on ERANGE, since a working directory may be deeper than
-// PATH_MAX. Empty when it cannot be determined (for instance removed).
-std::string KernelWorkingDirectory() {
+// PATH_MAX. A Failure with getcwd's errno when it cannot be determined (for
+// instance removed).
+Result<std::string> KernelWorkingDirectory() {
   std::vector<char> buffer(PATH_MAX);
   for (;;) {
     if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
-    if (errno != ERANGE) return {};
+    if (errno != ERANGE) return ErrnoFailure(errno, "working directory");
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -43,20 +43,19 @@ std::string KernelWorkingDirectory() {
 // keeps the symbolic links the user went through, so it is preferred as
 // long as it is absolute and still names the directory we are in. A stale
 // or foreign PWD falls back to the kernel's path.
-std::string WorkingDirectory() {
+Result<std::string> WorkingDirectory() {
   const char* pwd = std::getenv("PWD");
-  if (pwd != nullptr && pwd[0] == '/' && SameFile(pwd, ".")) return pwd;
+  if (pwd != nullptr && pwd[0] == '/' && SameFile(pwd, ".")) return std::string(pwd);
   return KernelWorkingDirectory();
 }
 
 // The directory operand made absolute and cleaned on its text, so that
 // "link/.." means the directory holding "link", whatever "link" points to.
-std::optional<std::string> AbsoluteDirectory(std::string_view directory) {
+Result<std::string> AbsoluteDirectory(std::string_view directory) {
   if (directory.starts_with('/')) return CleanPath(directory);
-  std::string cwd = WorkingDirectory();
-  if (cwd.empty()) return std::nullopt;
-  cwd.append("/").append(directory);
-  return CleanPath(cwd);
+  Result<std::string> cwd = WorkingDirectory();
+  if (!cwd) return cwd.failure();
+  return CleanPath(*cwd + "/" + std::string(directory));
 }
 
 // A new name for the executable; flags 0, so a symbolic link at `target` is
@@ -84,7 +83,7 @@ RunStatus InstallShortcut(std::string_view directory) {
   // directory that cannot be resolved, that ends the run without a word.
   const Result<std::string> target = ExecutablePath();
   if (!target) return status;
-  std::optional<std::string> install_dir = AbsoluteDirectory(directory);
+  Result<std::string> install_dir = AbsoluteDirectory(directory);
   if (!install_dir || !IsDirectory(*install_dir)) return status;
   // Only the root keeps a trailing slash after cleaning.
   if (!install_dir->ends_with('/')) install_dir->push_back('/');
