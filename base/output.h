@@ -10,7 +10,9 @@
 
 // What a mode leaves for the exit status. Failures inside a mode never stop
 // the run; they are collected here and looked at once, at the very end.
-struct RunStatus {
+// Every function that returns one is [[nodiscard]] through the type: a
+// status dropped on the way is a failure that never reaches the exit code.
+struct [[nodiscard]] RunStatus {
   int write_errno = 0;  // first failed write to standard output, 0 if none
   bool failed = false;  // a failure was already reported on standard error
 };

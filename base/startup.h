@@ -7,7 +7,7 @@
 // reads of a closed standard input see end of file and writes to a closed
 // output vanish instead of landing in some file opened later. False when
 // that cannot be done.
-bool OpenStandardDescriptors();
+[[nodiscard]] bool OpenStandardDescriptors();
 
 // Puts SIGPIPE back to its default action and unblocks it: a reader that
 // has gone away ends the process, also when the parent ignored the signal.
