@@ -10,11 +10,12 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config libgcrypt20-dev libutf8proc-dev)
-# clang and its runtime: the sanitizer and fuzz build; file and dpkg-dev:
-# CPack's dependency list for the Debian package; rhash: a checker whose
-# --bsd lists the verifier is held against.
-test_packages=(libgtest-dev clang libclang-rt-14-dev python3 openssl groff-base man-db
-               file dpkg-dev lintian rhash)
+# clang and its runtime: the sanitizer and fuzz build; clang-format: the
+# formatting check; file and dpkg-dev: CPack's dependency list for the
+# Debian package; rhash: a checker whose --bsd lists the verifier is held
+# against.
+test_packages=(libgtest-dev clang libclang-rt-14-dev clang-format python3 openssl groff-base
+               man-db file dpkg-dev lintian rhash)
 
 packages=("${build_packages[@]}")
 case ${1:-} in

@@ -15,6 +15,6 @@ Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno);
     // No input yet is not the end of it: wait for some.
-    if (int err = WaitReady(fd, POLLIN); err != 0) return ErrnoFailure(err);
+    if (Status ready = WaitReady(fd, POLLIN); !ready) return ready.failure();
   }
 }

@@ -16,15 +16,15 @@ void Merge(RunStatus& status, const RunStatus& later) {
   status.failed = status.failed || later.failed;
 }
 
-int WaitReady(int fd, short events) {
+Status WaitReady(int fd, short events) {
   struct pollfd pfd = {fd, events, 0};
   while (poll(&pfd, 1, -1) < 0) {
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) return ErrnoFailure(errno);
   }
-  return 0;
+  return Ok();
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+Status WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -33,23 +33,23 @@ int WriteAll(int fd, std::string_view bytes) {
     }
     // A write that takes nothing and reports nothing would be retried for
     // ever; like gnulib's full-write, take it for a full device.
-    if (n == 0) return ENOSPC;
+    if (n == 0) return ErrnoFailure(ENOSPC);
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno);
     // A full pipe, terminal or socket is not a failed write: the reader is
     // slow, so wait and go on with the rest of the same line.
-    if (int err = WaitReady(fd, POLLOUT); err != 0) return err;
+    if (Status ready = WaitReady(fd, POLLOUT); !ready) return ready;
   }
-  return 0;
+  return Ok();
 }
 
 void WriteLine(RunStatus& status, std::string_view line) {
-  int err = WriteAll(STDOUT_FILENO, line);
-  if (err != 0 && status.write_errno == 0) status.write_errno = err;
+  Status written = WriteAll(STDOUT_FILENO, line);
+  if (!written && status.write_errno == 0) status.write_errno = written.failure().err;
 }
 
 void WriteDiagnostic(std::string_view text) {
-  if (WriteAll(STDERR_FILENO, text) != 0) {
+  if (!WriteAll(STDERR_FILENO, text)) {
     // Standard error was the last place to say anything.
   }
 }

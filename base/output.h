@@ -11,7 +11,9 @@
 
 // What a mode leaves for the exit status. Failures inside a mode never stop
 // the run; they are collected here and looked at once, at the very end.
-struct RunStatus {
+// Every function that returns one is [[nodiscard]] through the type: a
+// status dropped on the way is a failure that never reaches the exit code.
+struct [[nodiscard]] RunStatus {
   int write_errno = 0;  // first failed write to standard output, 0 if none
   bool failed = false;  // a failure was already reported on standard error
 };
@@ -22,15 +24,15 @@ void Merge(RunStatus& status, const RunStatus& later);
 // Blocks until `fd`, left non-blocking by a parent, is ready for `events`
 // (POLLIN or POLLOUT). A reader or writer that went away, or an error,
 // shows up as the next read's or write's result, so only a failure of poll
-// itself is returned (0 otherwise).
-[[nodiscard]] int WaitReady(int fd, short events);
+// itself is returned, with poll's errno in `.err`.
+[[nodiscard]] Status WaitReady(int fd, short events);
 
 // Writes all of `bytes` to `fd`: one write request, continued with the rest
 // after a partial write, repeated after EINTR, and after EAGAIN once the
-// descriptor is writable again. Returns 0 or the errno of the write that
-// failed; a write that makes no progress counts as ENOSPC. A pipe without a
-// reader raises SIGPIPE as usual.
-[[nodiscard]] int WriteAll(int fd, std::string_view bytes);
+// descriptor is writable again. A Failure holds the errno of the write that
+// failed in `.err`; a write that makes no progress counts as ENOSPC. A pipe
+// without a reader raises SIGPIPE as usual.
+[[nodiscard]] Status WriteAll(int fd, std::string_view bytes);
 
 // Writes `line` to standard output, noting a failure in `status`.
 void WriteLine(RunStatus& status, std::string_view line);

@@ -23,4 +23,4 @@ int RunProgram(std::string_view name, int argc, char** argv, ProgramBody body,
 
 // The exit status of a command line that is not to run: 0 after writing
 // `help`, 2 after writing `message` and then `help`; nullopt for kRun.
-std::optional<int> EndOfParse(ParseOutcome outcome, std::string_view message, std::string_view help);
+[[nodiscard]] std::optional<int> EndOfParse(ParseOutcome outcome, std::string_view message, std::string_view help);

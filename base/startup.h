@@ -13,7 +13,7 @@ enum class ClosedOutput {
 // reads of a closed standard input see end of file and nothing opened later
 // lands on them; a closed standard output is opened for reading only under
 // kFails, so that writes to it fail. False when that cannot be done.
-bool OpenStandardDescriptors(ClosedOutput closed_output);
+[[nodiscard]] bool OpenStandardDescriptors(ClosedOutput closed_output);
 
 // Puts SIGPIPE back to its default action and unblocks it: a reader that
 // has gone away ends the process, also when the parent ignored the signal.

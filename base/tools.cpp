@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 const Tool* FindTool(std::string_view name) {
@@ -36,12 +37,12 @@ std::string InvocationName(std::string_view executable_path) {
   return std::string(base);
 }
 
-std::string ExecutablePath() {
+Result<std::string> ExecutablePath() {
   // readlink does not say how long the target is, so grow until it fits.
   std::vector<char> buffer(256);
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (n < 0) return {};
+    if (n < 0) return ErrnoFailure(errno, "/proc/self/exe");
     if (static_cast<std::size_t>(n) < buffer.size()) {
       std::string path(buffer.data(), static_cast<std::size_t>(n));
       if (path.size() >= kDeletedSuffix.size() && path.ends_with(kDeletedSuffix)) {
@@ -53,4 +54,7 @@ std::string ExecutablePath() {
   }
 }
 
-std::string GetFileName() { return InvocationName(ExecutablePath()); }
+std::string GetFileName() {
+  Result<std::string> path = ExecutablePath();
+  return path ? InvocationName(*path) : std::string();
+}

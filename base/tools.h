@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/algorithms.h"
+#include "base/result.h"
 
 struct Tool {
   std::string_view name;
@@ -47,8 +48,11 @@ const Tool* FindTool(std::string_view name);
 std::string InvocationName(std::string_view executable_path);
 
 // The running executable's path from /proc/self/exe, with the kernel's
-// " (deleted)" suffix cut; empty when the link cannot be read.
-std::string ExecutablePath();
+// " (deleted)" suffix cut; a Failure with readlink's errno when the link
+// cannot be read.
+Result<std::string> ExecutablePath();
 
-// InvocationName(ExecutablePath()).
+// InvocationName of ExecutablePath(); when the path cannot be read, the
+// empty name, which no tool has. Nothing is said: a program that cannot
+// learn its own name runs as one with a neutral name would.
 std::string GetFileName();

@@ -40,22 +40,24 @@ constexpr char kMinimumVersion[] = "1.10.0";
 // it the FIPS mode that a host may force; only until initialisation is
 // finished can that mode be switched off again. Secure memory is of no use
 // for public file contents, and leaving it out spares its warning.
-std::string InitLibrary() {
+Status InitLibrary() {
   if (gcry_check_version(kMinimumVersion) == nullptr) {
-    return std::string("digest library libgcrypt ") + gcry_check_version(nullptr) + " is older than " + kMinimumVersion;
+    const std::string found = gcry_check_version(nullptr);
+    return Failure{"digest library libgcrypt " + found + " is older than " + kMinimumVersion, {}};
   }
   if (gcry_control(GCRYCTL_NO_FIPS_MODE, 0) != 0 || gcry_control(GCRYCTL_DISABLE_SECMEM, 0) != 0 ||
       gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0) != 0) {
-    return "digest library could not be initialised";
+    return Failure{"digest library could not be initialised", {}};
   }
-  return {};
+  return Ok();
 }
 
 // The outcome of starting the library, computed once per process however
-// often it is asked: the library cannot be initialised twice.
-const std::string& LibraryStarted() {
-  static const std::string error = InitLibrary();
-  return error;
+// often it is asked, and by whichever thread asks first: the library cannot
+// be initialised twice, and a function-local static is initialised once.
+const Status& LibraryStarted() {
+  static const Status started = InitLibrary();
+  return started;
 }
 
 Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
@@ -91,7 +93,7 @@ void DigestDeleter::operator()(Digest* state) const {
 }
 
 Result<DigestState> NewDigest(Algorithm algorithm) {
-  if (const std::string& error = LibraryStarted(); !error.empty()) return Failure{error, {}};
+  if (const Status& started = LibraryStarted(); !started) return started.failure();
   const int id = LibraryAlgorithm(algorithm);
   // Asked before opening: the library knows no number 0, and a digest
   // whose length is not the table's would never match a list line.

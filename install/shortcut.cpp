@@ -9,11 +9,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/paths.h"
+#include "base/result.h"
 #include "base/tools.h"
 
 namespace {
@@ -28,12 +28,13 @@ bool SameFile(const char* a, const char* b) {
 
 // The working directory as the kernel knows it, symbolic links resolved.
 // The buffer grows on ERANGE, since a working directory may be deeper than
-// PATH_MAX. Empty when it cannot be determined (for instance removed).
-std::string KernelWorkingDirectory() {
+// PATH_MAX. A Failure with getcwd's errno when it cannot be determined (for
+// instance removed).
+Result<std::string> KernelWorkingDirectory() {
   std::vector<char> buffer(PATH_MAX);
   for (;;) {
     if (getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
-    if (errno != ERANGE) return {};
+    if (errno != ERANGE) return ErrnoFailure(errno, "working directory");
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -42,20 +43,19 @@ std::string KernelWorkingDirectory() {
 // keeps the symbolic links the user went through, so it is preferred as
 // long as it is absolute and still names the directory we are in. A stale
 // or foreign PWD falls back to the kernel's path.
-std::string WorkingDirectory() {
+Result<std::string> WorkingDirectory() {
   const char* pwd = std::getenv("PWD");
-  if (pwd != nullptr && pwd[0] == '/' && SameFile(pwd, ".")) return pwd;
+  if (pwd != nullptr && pwd[0] == '/' && SameFile(pwd, ".")) return std::string(pwd);
   return KernelWorkingDirectory();
 }
 
 // The directory operand made absolute and cleaned on its text, so that
 // "link/.." means the directory holding "link", whatever "link" points to.
-std::optional<std::string> AbsoluteDirectory(std::string_view directory) {
+Result<std::string> AbsoluteDirectory(std::string_view directory) {
   if (directory.starts_with('/')) return CleanPath(directory);
-  std::string cwd = WorkingDirectory();
-  if (cwd.empty()) return std::nullopt;
-  cwd.append("/").append(directory);
-  return CleanPath(cwd);
+  Result<std::string> cwd = WorkingDirectory();
+  if (!cwd) return cwd.failure();
+  return CleanPath(*cwd + "/" + std::string(directory));
 }
 
 // A new name for the executable; flags 0, so a symbolic link at `target` is
@@ -79,9 +79,11 @@ std::string ReportLine(std::string_view link_path, std::string_view target, bool
 
 RunStatus InstallShortcut(std::string_view directory) {
   RunStatus status;
-  const std::string target = ExecutablePath();
-  if (target.empty()) return status;
-  std::optional<std::string> install_dir = AbsoluteDirectory(directory);
+  // Without its own path the program has nothing to link to; like a
+  // directory that cannot be resolved, that ends the run without a word.
+  const Result<std::string> target = ExecutablePath();
+  if (!target) return status;
+  Result<std::string> install_dir = AbsoluteDirectory(directory);
   if (!install_dir || !IsDirectory(*install_dir)) return status;
   // Only the root keeps a trailing slash after cleaning.
   if (!install_dir->ends_with('/')) install_dir->push_back('/');
@@ -90,8 +92,8 @@ RunStatus InstallShortcut(std::string_view directory) {
     std::string link_path = *install_dir + std::string(tool.name);
     // Each link is made before its line is written, so a reader that went
     // away (SIGPIPE) still leaves the first link in place.
-    bool linked = MakeHardLink(target, link_path);
-    WriteLine(status, ReportLine(link_path, target, linked));
+    bool linked = MakeHardLink(*target, link_path);
+    WriteLine(status, ReportLine(link_path, *target, linked));
   }
   return status;
 }

@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Copyright 2026 the ninesum authors
 #
-# The whole test suite, as CI runs it: every test under a g++ Release build,
-# then again under clang with AddressSanitizer and UndefinedBehaviorSanitizer
-# and maker information other than the defaults, where the fuzz targets also
-# run for a short fixed count; in CI, also the Debian package, installed and
-# removed again.
+# The whole test suite, as CI runs it: the layout of every source first,
+# then every test under a g++ Release build, then again under clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer and maker information other
+# than the defaults, where the fuzz targets also run for a short fixed count;
+# in CI, also the Debian package, installed and removed again.
 #
 # It builds in build-ci/ and build-asan/, directories of its own, so that it
 # never reconfigures the Quick start's build/.
@@ -21,6 +21,32 @@ if [[ ${NINESUM_SKIP_DEPS:-} != 1 ]]; then
   ./deps.sh --tests
 fi
 jobs=$(nproc)
+
+# Every C and C++ source in the tree, tests included, must be laid out as
+# .clang-format says. The tree is every top-level folder but the dot-folders
+# (which the glob leaves out) and build directories, told by their
+# CMakeCache.txt as Build.Layers tells them, plus any source at the top.
+# clang-format 14, Debian 12's, by name: other versions lay some constructs
+# out differently.
+check_formatting() {
+  local sources=() dir f
+  for dir in */; do
+    [[ -e $dir/CMakeCache.txt ]] && continue
+    while IFS= read -r -d '' f; do sources+=("$f"); done < <(
+      find "$dir" -type f \( -name '*.h' -o -name '*.hh' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' \
+        -o -name '*.cpp' -o -name '*.cxx' \) -print0 | sort -z)
+  done
+  for f in *.h *.hh *.hpp *.c *.cc *.cpp *.cxx; do
+    if [[ -f $f ]]; then sources+=("$f"); fi
+  done
+  if ! clang-format-14 --dry-run -Werror "${sources[@]}"; then
+    echo "run-all.sh: the sources above are not formatted; clang-format-14 -i on them lays them out" >&2
+    return 1
+  fi
+}
+
+# Before any build: it takes seconds, the builds minutes.
+check_formatting
 
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DNINESUM_WERROR=ON -DNINESUM_TESTS=ON

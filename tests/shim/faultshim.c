@@ -60,15 +60,15 @@ enum call { CALL_READ, CALL_WRITE, CALL_OPEN, CALL_READDIR, CALL_LINKAT, CALL_RE
 
 struct rule {
   enum call call;
-  int fd;             /* -1: any */
-  char path[256];     /* empty: any */
-  long nth;           /* first affected call, 1-based */
-  long count;         /* calls affected from nth on; -1: no end */
-  long after;         /* -1: none */
-  long eof;           /* 1: only reads that return end of file */
-  int err;            /* 0: none */
-  long short_count;   /* -1: none */
-  long seen;          /* calls that passed the filters so far */
+  int fd;           /* -1: any */
+  char path[256];   /* empty: any */
+  long nth;         /* first affected call, 1-based */
+  long count;       /* calls affected from nth on; -1: no end */
+  long after;       /* -1: none */
+  long eof;         /* 1: only reads that return end of file */
+  int err;          /* 0: none */
+  long short_count; /* -1: none */
+  long seen;        /* calls that passed the filters so far */
 };
 
 #define MAX_RULES 16
@@ -100,8 +100,8 @@ static const struct {
   const char* name;
   int value;
 } errno_names[] = {
-    {"EIO", EIO},       {"EINTR", EINTR},   {"EAGAIN", EAGAIN}, {"ENOSPC", ENOSPC},
-    {"EPIPE", EPIPE},   {"EACCES", EACCES}, {"ENOMEM", ENOMEM},
+    {"EIO", EIO},     {"EINTR", EINTR},   {"EAGAIN", EAGAIN}, {"ENOSPC", ENOSPC},
+    {"EPIPE", EPIPE}, {"EACCES", EACCES}, {"ENOMEM", ENOMEM},
 };
 
 static void die(const char* what, const char* text, size_t length) {
@@ -110,9 +110,7 @@ static void die(const char* what, const char* text, size_t length) {
   _exit(99);
 }
 
-static void copy_path(char* to, size_t size, const char* from) {
-  snprintf(to, size, "%s", from ? from : "");
-}
+static void copy_path(char* to, size_t size, const char* from) { snprintf(to, size, "%s", from ? from : ""); }
 
 static void parse_field(struct rule* r, const char* field, size_t length) {
   const char* eq = memchr(field, '=', length);
@@ -136,6 +134,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
     copy_path(r->path, sizeof r->path, text);
     return;
   }
+  /* clang-format off */
   static const struct {
     const char* key;
     size_t offset;
@@ -146,6 +145,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"short", offsetof(struct rule, short_count)},
       {"eof", offsetof(struct rule, eof)},
   };
+  /* clang-format on */
   char* end;
   long number = strtol(text, &end, 10);
   if (*text == '\0' || *end != '\0' || number < 0) die("bad number", field, length);
@@ -171,8 +171,7 @@ static void parse_rule(const char* text, size_t length) {
   size_t name_length = (size_t)((colon ? colon : end) - text);
   int known = 0;
   for (size_t i = 0; i < sizeof call_names / sizeof call_names[0]; ++i) {
-    if (strlen(call_names[i].name) == name_length &&
-        memcmp(text, call_names[i].name, name_length) == 0) {
+    if (strlen(call_names[i].name) == name_length && memcmp(text, call_names[i].name, name_length) == 0) {
       r->call = call_names[i].call;
       known = 1;
     }
@@ -220,9 +219,7 @@ static struct rule* fault_matching(enum call call, int fd, const char* path, int
   return chosen;
 }
 
-static struct rule* fault_for(enum call call, int fd, const char* path) {
-  return fault_matching(call, fd, path, 0);
-}
+static struct rule* fault_for(enum call call, int fd, const char* path) { return fault_matching(call, fd, path, 0); }
 
 /* The most a read may deliver so that no "after" boundary is crossed. */
 static size_t clamp_to_after(int fd, const char* path, size_t wanted) {
@@ -239,9 +236,7 @@ static size_t clamp_to_after(int fd, const char* path, size_t wanted) {
   return wanted;
 }
 
-static const char* path_of_fd(int fd) {
-  return fd >= 0 && fd < MAX_FDS && fd_path[fd][0] != '\0' ? fd_path[fd] : NULL;
-}
+static const char* path_of_fd(int fd) { return fd >= 0 && fd < MAX_FDS && fd_path[fd][0] != '\0' ? fd_path[fd] : NULL; }
 
 static void note_open(int fd, const char* path) {
   if (fd < 0 || fd >= MAX_FDS) return;
@@ -251,7 +246,7 @@ static void note_open(int fd, const char* path) {
 
 /* The next definition of `name` after this library: libc's, or a
  * sanitizer's. Stored through a void* as POSIX allows for dlsym. */
-#define REAL(name) \
+#define REAL(name)                      \
   static __typeof__(name)* real_##name; \
   if (real_##name == NULL) *(void**)(&real_##name) = dlsym(RTLD_NEXT, #name)
 
@@ -365,7 +360,7 @@ int closedir(DIR* dir) {
   for (int i = 0; i < MAX_DIRS; ++i) {
     if (dirs[i].dir == dir) dirs[i].dir = NULL;
   }
-  int fd = dirfd(dir);  /* closed inside libc, not through close */
+  int fd = dirfd(dir); /* closed inside libc, not through close */
   if (fd >= 0 && fd < MAX_FDS) fd_path[fd][0] = '\0';
   return real_closedir(dir);
 }
