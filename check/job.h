@@ -49,10 +49,3 @@ struct Job {
   std::optional<Result<Match>> outcome;  // set once the file is digested
   std::atomic<bool> done{false};
 };
-
-// Digests the job's file into its outcome. Nothing may leave a worker
-// thread by exception, and nothing allocates once memory has run out: want
-// of memory is that file's failure, an ENOMEM without words, which the
-// writer of the results words. `spare_threads`: how many threads a large
-// file may start for its reading and digests.
-void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept;

@@ -13,7 +13,7 @@ inline constexpr std::size_t kThreadStack = 256 * 1024;
 // Starts `body()` on a new thread; false when no thread can be had. `body`
 // must live until the thread is joined.
 template <typename Body>
-bool StartThread(pthread_t& thread, Body& body) {
+[[nodiscard]] bool StartThread(pthread_t& thread, Body& body) {
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return false;
   pthread_attr_setstacksize(&attr, kThreadStack);

@@ -31,3 +31,10 @@ inline constexpr std::string_view kStandardInputName = "-";
 // that would otherwise idle.
 Result<Match> VerifyFile(const std::string& path, const CandidateList& candidates, std::string_view hex,
                          std::span<char> block, FileProgress& progress, std::size_t spare_threads);
+
+// Digests the job's file into its outcome. Nothing may leave a worker
+// thread by exception, and nothing allocates once memory has run out: want
+// of memory is that file's failure, an ENOMEM without words, which the
+// writer of the results words. `spare_threads`: how many threads a large
+// file may start for its reading and digests.
+void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept;

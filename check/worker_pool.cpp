@@ -5,6 +5,7 @@
 #include <new>
 
 #include "check/threads.h"
+#include "check/verify_file.h"
 
 WorkerPool::WorkerPool(std::size_t count) {
   // Reserved: a worker's address, which its thread holds, must not move.
