@@ -18,11 +18,25 @@ void Warning(std::string text) { Warn(kCheckProgram, Failure{std::move(text), "W
 
 }  // namespace
 
+namespace {
+
+// Lines gathered before they are written: a few pages.
+constexpr std::size_t kGatherLimit = 16 * 1024;
+
+}  // namespace
+
+void ResultWriter::Flush() {
+  if (gathered_.empty()) return;
+  WriteLine(status_, gathered_);
+  gathered_.clear();
+}
+
 void ResultWriter::Write(const Job& job) {
   progress_.Erase();
   if (!job.entry) {
     ++counts_.malformed;
     if (settings_.warn()) {
+      Flush();
       Warn(kCheckProgram,
            Failure{std::to_string(job.line_number) + ": improperly formatted checksum line", std::string(list_name_)});
     }
@@ -36,6 +50,7 @@ void ResultWriter::Write(const Job& job) {
     ++counts_.unreadable;
     Failure failure = outcome.failure();
     if (!failure.subject) failure.subject = job.entry->path;
+    Flush();
     Report(status_, kCheckProgram, failure);
     Line(job.entry->path, "FAILED open or read");
     return;
@@ -53,9 +68,9 @@ void ResultWriter::Write(const Job& job) {
 void ResultWriter::Line(std::string_view path, std::string_view word) {
   if (settings_.status_only()) return;
   const ResultName name = EscapeName(path);
-  std::string line = name.escaped ? "\\" : "";
-  line.append(name.text).append(": ").append(word).push_back('\n');
-  WriteLine(status_, line);
+  if (name.escaped) gathered_.push_back('\\');
+  gathered_.append(name.text).append(": ").append(word).push_back('\n');
+  if (gathered_.size() >= kGatherLimit) Flush();
 }
 
 void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/output.h"
@@ -28,6 +29,12 @@ class ResultWriter {
 
   void Write(const Job& job);
 
+  // Writes the result lines gathered so far. Lines are gathered so that a
+  // list of small files costs one write per many lines; they are written
+  // before anything goes to standard error, before the run waits, and at
+  // the end, so that nothing shows out of order or late.
+  void Flush();
+
   const ListCounts& counts() const { return counts_; }
   RunStatus& status() { return status_; }
 
@@ -40,6 +47,7 @@ class ResultWriter {
   ProgressLine& progress_;
   ListCounts counts_;
   RunStatus status_;
+  std::string gathered_;
 };
 
 // The warnings coreutils gives at the end of a list, and whether the list

@@ -90,6 +90,7 @@ class ListRun {
       AdvanceHead();
     }
     pool_.Shutdown();
+    writer_.Flush();
     progress_.Erase();
     RunStatus status = writer_.status();
     if (read_failure_) {
@@ -115,10 +116,16 @@ class ListRun {
     }
   }
 
-  // Reads lines until the window is full or the list ends, and hands each
-  // well-formed one to a worker. A line naming standard input is kept for
-  // this thread, to be read in list order.
+  // Reads lines until the window is full or the list ends, and hands the
+  // well-formed ones to the workers together. A line naming standard input
+  // is kept for this thread, to be read in list order.
   void ReadAhead() {
+    fresh_.clear();
+    ReadLines();
+    pool_.Submit(fresh_);
+  }
+
+  void ReadLines() {
     while (!at_end_ && window_.size() < capacity_) {
       Result<bool> got = reader_.Next(line_);
       if (!got || !*got) {
@@ -135,7 +142,7 @@ class ListRun {
       if (!job.entry || job.outcome) {
         job.done.store(true, std::memory_order_relaxed);
       } else if (pool_.size() > 0 && !NamesStandardInput(job)) {
-        pool_.Submit(job);
+        fresh_.push_back(&job);
       }
     }
   }
@@ -153,6 +160,8 @@ class ListRun {
   // has it, else waits for it, redrawing the progress line meanwhile.
   void AdvanceHead() {
     Job& head = window_.front();
+    // What is written so far shows before this thread reads or waits.
+    writer_.Flush();
     if (pool_.size() == 0 || NamesStandardInput(head)) {
       if (!own_block_) own_block_ = std::make_unique<char[]>(kVerifyBlockSize);
       head.progress.after_block = [this, &head] { ShowProgress(head); };
@@ -166,6 +175,7 @@ class ListRun {
 
   // The file the output waits for, and the rate of the whole list.
   void ShowProgress(const Job& head) {
+    writer_.Flush();
     std::uint64_t read = written_bytes_;
     for (const Job& job : window_) read += job.progress.done.load(std::memory_order_relaxed);
     progress_.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
@@ -178,6 +188,7 @@ class ListRun {
   ProgressLine progress_;
   ResultWriter writer_;
   std::deque<Job> window_;
+  std::vector<Job*> fresh_;  // jobs read ahead, not yet handed to the pool
   WorkerPool pool_;
   std::size_t capacity_;
   std::unique_ptr<char[]> own_block_;

@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -34,9 +35,9 @@ class WorkerPool {
 
   std::size_t size() const { return workers_.size(); }
 
-  // Hands `job` to the next free worker. The job must stay where it is
-  // until it is done or the pool is shut down.
-  void Submit(Job& job);
+  // Hands `jobs` to the free workers, in order. Each job must stay where
+  // it is until it is done or the pool is shut down.
+  void Submit(std::span<Job* const> jobs);
 
   // Waits until `job` is done, or `timeout` has passed; true when it is done.
   bool WaitFor(const Job& job, std::optional<std::chrono::milliseconds> timeout);
@@ -54,12 +55,22 @@ class WorkerPool {
   };
 
   void Serve(std::span<char> block);
+  static constexpr std::size_t kMaxBatch = 8;
+  struct Batch {
+    std::array<Job*, kMaxBatch> jobs{};
+    std::size_t count = 0;
+  };
+
+  // Moves the next jobs into `batch`, under the lock; the workers' share
+  // lent to them.
+  std::size_t TakeBatch(Batch& batch);
 
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
   std::deque<Job*> pending_;
-  std::size_t busy_ = 0;  // workers running a job, and workers' shares lent to one
+  std::size_t busy_ = 0;          // workers running a job, and workers' shares lent to one
+  const Job* awaited_ = nullptr;  // the job the writer waits for, if any
   bool closing_ = false;
   bool joined_ = false;
   std::vector<Worker> workers_;
