@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 64;
-constexpr std::size_t kMaxLanes = 16;
+constexpr std::size_t kMaxLanes = 32;
 constexpr std::size_t kMaxWords = 8;
 // Room kept free at the end of each lane's buffer for the padding and
 // length, at most 72 bytes, so that a message can always be ended.
@@ -48,7 +48,7 @@ struct LaneAlgorithm {
 // clang-format off
 const LaneAlgorithm kLaneAlgorithms[] = {
     {Algorithm::kMd5, 4, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, false,
-     {{nullptr, 0}, {Md5Avx2, 8}, {Md5Avx512, 16}}},
+     {{nullptr, 0}, {Md5Avx2, 8}, {Md5TwiceAvx512, 32}}},
     {Algorithm::kSha1, 5, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0}, true,
      {{nullptr, 0}, {Sha1Avx2, 8}, {Sha1Avx512, 16}}},
     {Algorithm::kSha256, 8,
