@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// The lane kernels: each compresses 64-byte blocks of many independent
+// messages at once, one message per 32-bit lane of a vector register. They
+// are the only code built for AVX2 or AVX-512, each in a file of its own
+// compiled for its instruction set; nothing may call one on a processor
+// that lacks that set (lanes.cpp chooses).
+//
+// The chaining state is word-major: word w of lane l is state[w * lanes + l],
+// so that a kernel loads each word of all lanes as one vector.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Compresses `blocks` consecutive 64-byte blocks from data[l] into the
+// state of lane l, for each lane l whose bit is set in `mask`. The other
+// lanes' states are left as they were and their data pointers are not read.
+using LaneCompress = void (*)(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks,
+                              std::uint32_t mask);
+
+// 16 lanes (AVX-512F and BW); MD5 also in 32, as two sets of 16.
+void Md5TwiceAvx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+void Md5Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+void Sha1Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+void Sha256Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+
+// 8 lanes (AVX2).
+void Md5Avx2(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+void Sha1Avx2(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+void Sha256Avx2(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "digest/lanes.h"
+
+#include <cpuid.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "base/descriptor.h"
+#include "digest/digest.h"
+#include "digest/lane_kernels.h"
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 64;
+constexpr std::size_t kMaxLanes = 32;
+constexpr std::size_t kMaxWords = 8;
+// Room kept free at the end of each lane's buffer for the padding and
+// length, at most 72 bytes, so that a message can always be ended.
+constexpr std::size_t kPadRoom = 2 * kBlockBytes;
+
+// A kernel and the lanes it fills; no kernel is no lane path. Where the
+// processor has the SHA extensions, libgcrypt's single stream of SHA-256
+// outruns the 8 AVX2 lanes (1.73 GB/s against 1.29 here), so that kernel
+// is not chosen there unless a caller asks for its path.
+struct Kernel {
+  LaneCompress compress;
+  std::size_t lanes;
+  bool slower_than_sha_extensions = false;
+};
+
+// What the lanes need to know of an algorithm besides its kernels: the
+// chaining words and their initial values, and whether the words and the
+// length in the padding are big-endian (the SHA family) or little (MD5).
+struct LaneAlgorithm {
+  Algorithm algorithm;
+  std::size_t words;
+  std::uint32_t initial[kMaxWords];
+  bool big_endian;
+  Kernel kernels[3];  // indexed by LanePath
+};
+
+// clang-format off
+const LaneAlgorithm kLaneAlgorithms[] = {
+    {Algorithm::kMd5, 4, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, false,
+     {{nullptr, 0}, {Md5Avx2, 8}, {Md5TwiceAvx512, 32}}},
+    {Algorithm::kSha1, 5, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0}, true,
+     {{nullptr, 0}, {Sha1Avx2, 8}, {Sha1Avx512, 16}}},
+    {Algorithm::kSha256, 8,
+     {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}, true,
+     {{nullptr, 0}, {Sha256Avx2, 8, true}, {Sha256Avx512, 16}}},
+};
+// clang-format on
+
+const LaneAlgorithm* FindLaneAlgorithm(Algorithm algorithm) {
+  for (const LaneAlgorithm& entry : kLaneAlgorithms) {
+    if (entry.algorithm == algorithm) return &entry;
+  }
+  return nullptr;
+}
+
+bool Narrower(LanePath a, LanePath b) { return static_cast<int>(a) < static_cast<int>(b); }
+
+// The widest path the processor and its operating system run.
+// __builtin_cpu_supports also checks that the system saves the registers.
+LanePath WidestPath() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return LanePath::kAvx512;
+  if (__builtin_cpu_supports("avx2")) return LanePath::kAvx2;
+  return LanePath::kOff;
+}
+
+// CPUID leaf 7: EBX bit 29 is the SHA extensions. (clang 14's
+// __builtin_cpu_supports has no name for them.)
+bool HasShaExtensions() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && ((ebx >> 29) & 1U) != 0;
+}
+
+struct PathName {
+  std::string_view name;
+  LanePath path;
+};
+constexpr PathName kPathNames[] = {{"off", LanePath::kOff}, {"avx2", LanePath::kAvx2}, {"avx512", LanePath::kAvx512}};
+
+// The widest path NINESUM_LANES allows: any value it does not name allows all.
+LanePath AllowedPath() {
+  const char* value = std::getenv("NINESUM_LANES");
+  if (value == nullptr) return LanePath::kAvx512;
+  for (const PathName& entry : kPathNames) {
+    if (entry.name == value) return entry.path;
+  }
+  return LanePath::kAvx512;
+}
+
+LanePath ProcessorPath() {
+  static const LanePath widest = WidestPath();
+  return widest;
+}
+
+// The kernel for `algorithm` on `path`, or none.
+Kernel FindKernel(Algorithm algorithm, LanePath path) {
+  const LaneAlgorithm* entry = FindLaneAlgorithm(algorithm);
+  if (entry == nullptr || Narrower(ProcessorPath(), path)) return {nullptr, 0};
+  return entry->kernels[static_cast<int>(path)];
+}
+
+}  // namespace
+
+struct Lane {
+  unsigned char* buffer = nullptr;
+  std::size_t begin = 0;  // the bytes held and not yet digested: [begin, end)
+  std::size_t end = 0;
+  std::uint64_t length = 0;  // of the message so far, in bytes
+  LaneState state = LaneState::kIdle;
+};
+
+struct LaneSet {
+  const LaneAlgorithm* algorithm = nullptr;
+  Kernel kernel{};
+  std::size_t width = 0;     // lanes with a buffer; the kernel may have more
+  std::size_t capacity = 0;  // bytes in each lane's buffer
+  alignas(64) std::uint32_t state[kMaxWords * kMaxLanes] = {};
+  Lane lanes[kMaxLanes];
+};
+
+LanePath ChosenLanePath() {
+  static const LanePath chosen = Narrower(AllowedPath(), ProcessorPath()) ? AllowedPath() : ProcessorPath();
+  return chosen;
+}
+
+std::size_t LaneCount(Algorithm algorithm, LanePath path) { return FindKernel(algorithm, path).lanes; }
+
+std::size_t LaneCount(Algorithm algorithm) {
+  static const bool sha_extensions = HasShaExtensions();
+  const Kernel kernel = FindKernel(algorithm, ChosenLanePath());
+  return kernel.slower_than_sha_extensions && sha_extensions ? 0 : kernel.lanes;
+}
+
+void LaneSetDeleter::operator()(LaneSet* set) const {
+  for (Lane& lane : set->lanes) delete[] lane.buffer;
+  delete set;
+}
+
+Result<LaneSetPtr> NewLaneSet(Algorithm algorithm, LanePath path, std::size_t read_bytes) {
+  const Kernel kernel = FindKernel(algorithm, path);
+  if (kernel.compress == nullptr) return Failure{"no lane path for this digest here", {}};
+  LaneSetPtr set(new (std::nothrow) LaneSet);
+  if (!set) return ErrnoFailure(ENOMEM);
+  set->algorithm = FindLaneAlgorithm(algorithm);
+  set->kernel = kernel;
+  // A lane reads only while it holds less than a block, so the buffer
+  // needs the read, a block's remainder before it and the padding after.
+  set->capacity = (read_bytes < kBlockBytes ? kBlockBytes : read_bytes) + kBlockBytes + kPadRoom;
+  // Short of memory, fewer lanes: each one still digests correctly.
+  while (set->width < kernel.lanes) {
+    unsigned char* buffer = new (std::nothrow) unsigned char[set->capacity]();
+    if (buffer == nullptr) break;
+    set->lanes[set->width++].buffer = buffer;
+  }
+  if (set->width == 0) return ErrnoFailure(ENOMEM);
+  return set;
+}
+
+std::size_t LaneWidth(const LaneSet& set) { return set.width; }
+
+LaneState StateOfLane(const LaneSet& set, std::size_t lane) { return set.lanes[lane].state; }
+
+void StartLane(LaneSet& set, std::size_t lane) {
+  Lane& entry = set.lanes[lane];
+  if (entry.state != LaneState::kIdle) return;
+  for (std::size_t w = 0; w < set.algorithm->words; ++w) {
+    set.state[w * set.kernel.lanes + lane] = set.algorithm->initial[w];
+  }
+  entry.begin = entry.end = 0;
+  entry.length = 0;
+  entry.state = LaneState::kOpen;
+}
+
+std::span<char> LaneSpace(LaneSet& set, std::size_t lane) {
+  Lane& entry = set.lanes[lane];
+  if (entry.state != LaneState::kOpen) return {};
+  // The bytes held move to the front, at most a block's worth when a file
+  // is read, so that the space after them is a whole read.
+  if (entry.begin > 0) {
+    std::memmove(entry.buffer, entry.buffer + entry.begin, entry.end - entry.begin);
+    entry.end -= entry.begin;
+    entry.begin = 0;
+  }
+  char* space = reinterpret_cast<char*>(entry.buffer) + entry.end;
+  return {space, set.capacity - kPadRoom - entry.end};
+}
+
+void FillLane(LaneSet& set, std::size_t lane, std::size_t count) {
+  Lane& entry = set.lanes[lane];
+  if (entry.state != LaneState::kOpen || count > set.capacity - kPadRoom - entry.end) return;
+  entry.end += count;
+  entry.length += count;
+}
+
+void EndLane(LaneSet& set, std::size_t lane) {
+  Lane& entry = set.lanes[lane];
+  if (entry.state != LaneState::kOpen) return;
+  // 0x80, then zeros up to 8 bytes short of a block's end, then the
+  // length in bits: the held bytes become whole blocks.
+  const std::size_t zeros = (kBlockBytes + kBlockBytes - 9 - entry.length % kBlockBytes) % kBlockBytes;
+  unsigned char* at = entry.buffer + entry.end;
+  *at++ = 0x80;
+  std::memset(at, 0, zeros);
+  at += zeros;
+  const std::uint64_t bits = entry.length * 8;
+  for (int i = 0; i < 8; ++i) {
+    const int shift = set.algorithm->big_endian ? 56 - 8 * i : 8 * i;
+    *at++ = static_cast<unsigned char>(bits >> shift);
+  }
+  entry.end = static_cast<std::size_t>(at - entry.buffer);
+  entry.state = LaneState::kEnded;
+}
+
+void DropLane(LaneSet& set, std::size_t lane) {
+  Lane& entry = set.lanes[lane];
+  entry.begin = entry.end = 0;
+  entry.state = LaneState::kIdle;
+}
+
+std::size_t LaneBlocks(const LaneSet& set, std::size_t lane) {
+  const Lane& entry = set.lanes[lane];
+  return (entry.end - entry.begin) / kBlockBytes;
+}
+
+std::size_t CompressLanes(LaneSet& set) {
+  const unsigned char* data[kMaxLanes] = {};
+  std::uint32_t mask = 0;
+  std::size_t blocks = 0;
+  for (std::size_t lane = 0; lane < set.width; ++lane) {
+    const std::size_t held = LaneBlocks(set, lane);
+    if (held == 0) continue;
+    mask |= 1U << lane;
+    data[lane] = set.lanes[lane].buffer + set.lanes[lane].begin;
+    blocks = (blocks == 0 || held < blocks) ? held : blocks;
+  }
+  if (mask == 0) return 0;
+  set.kernel.compress(set.state, data, blocks, mask);
+  for (std::size_t lane = 0; lane < set.width; ++lane) {
+    if (((mask >> lane) & 1U) == 0) continue;
+    Lane& entry = set.lanes[lane];
+    entry.begin += blocks * kBlockBytes;
+    if (entry.state == LaneState::kEnded && entry.begin == entry.end) entry.state = LaneState::kFinished;
+  }
+  return blocks;
+}
+
+std::string TakeLaneDigest(LaneSet& set, std::size_t lane) {
+  Lane& entry = set.lanes[lane];
+  if (entry.state != LaneState::kFinished) return {};
+  unsigned char digest[kMaxWords * 4];
+  const std::size_t words = set.algorithm->words;
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint32_t word = set.state[w * set.kernel.lanes + lane];
+    for (int i = 0; i < 4; ++i) {
+      const int shift = set.algorithm->big_endian ? 24 - 8 * i : 8 * i;
+      digest[4 * w + static_cast<std::size_t>(i)] = static_cast<unsigned char>(word >> shift);
+    }
+  }
+  DropLane(set, lane);
+  return HexDigest({digest, words * 4});
+}
+
+namespace {
+
+using NextFile = std::function<std::optional<LaneFile>()>;
+using FileDone = std::function<void(std::size_t tag, Result<std::string> hex)>;
+
+// One call of DigestFilesInLanes: the lanes and the file each one reads.
+struct FileRun {
+  LaneSet& set;
+  const NextFile& next;
+  const FileDone& done;
+  LaneFile files[kMaxLanes] = {};
+  bool more = true;  // whether `next` may still hand out a file
+};
+
+// Gives an idle lane the next file; false when none is left.
+bool StartNextFile(FileRun& run, std::size_t lane) {
+  if (!run.more) return false;
+  std::optional<LaneFile> file = run.next();
+  if (!file) {
+    run.more = false;
+    return false;
+  }
+  run.files[lane] = *file;
+  StartLane(run.set, lane);
+  return true;
+}
+
+// Brings a lane to where it holds a block to digest: an idle lane takes
+// the next file, an open one reads until it holds a block or its file
+// ends. A lane that stays idle has no file left to take.
+void FeedLane(FileRun& run, std::size_t lane) {
+  for (;;) {
+    const LaneState state = StateOfLane(run.set, lane);
+    if (state == LaneState::kIdle) {
+      if (!StartNextFile(run, lane)) return;
+      continue;
+    }
+    if (state != LaneState::kOpen || LaneBlocks(run.set, lane) > 0) return;
+    const Result<std::size_t> got = ReadSome(run.files[lane].fd, LaneSpace(run.set, lane));
+    if (!got) {
+      DropLane(run.set, lane);
+      run.done(run.files[lane].tag, got.failure());
+    } else if (*got == 0) {
+      EndLane(run.set, lane);
+    } else {
+      FillLane(run.set, lane, *got);
+    }
+  }
+}
+
+}  // namespace
+
+Status DigestFilesInLanes(Algorithm algorithm, LanePath path, const NextFile& next, const FileDone& done,
+                          std::size_t read_bytes) {
+  Result<LaneSetPtr> set = NewLaneSet(algorithm, path, read_bytes);
+  if (!set) return set.failure();
+  FileRun run{**set, next, done};
+  const std::size_t width = LaneWidth(run.set);
+  for (;;) {
+    for (std::size_t lane = 0; lane < width; ++lane) FeedLane(run, lane);
+    // Every lane now holds a block or has no file left.
+    if (CompressLanes(run.set) == 0) return Ok();
+    for (std::size_t lane = 0; lane < width; ++lane) {
+      if (StateOfLane(run.set, lane) == LaneState::kFinished) {
+        run.done(run.files[lane].tag, TakeLaneDigest(run.set, lane));
+      }
+    }
+  }
+}
+
+Status DigestFilesInLanes(Algorithm algorithm, const NextFile& next, const FileDone& done) {
+  if (LaneCount(algorithm) == 0) return Failure{"no lane path for this digest here", {}};
+  return DigestFilesInLanes(algorithm, ChosenLanePath(), next, done);
+}

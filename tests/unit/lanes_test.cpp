@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// The lanes against libgcrypt, through NewDigest: the published test
+// messages in every lane of every path the processor has, files of unequal
+// lengths through DigestFilesInLanes with lanes refilled as files end, and
+// a file that cannot be read among others that can.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/tools.h"
+#include "digest/digest.h"
+#include "digest/lanes.h"
+
+namespace {
+
+constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha256};
+
+std::string Reference(Algorithm algorithm, const std::string& message) {
+  Result<DigestState> state = NewDigest(algorithm);
+  if (!state) return "no state: " + state.failure().reason;
+  AddBytes(**state, message);
+  Result<std::string> hex = FinishHex(**state);
+  return hex ? *hex : "no digest: " + hex.failure().reason;
+}
+
+// Bytes that differ from file to file and from block to block.
+std::string Filler(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  unsigned x = seed * 2654435761U + 1;
+  for (char& c : bytes) {
+    x = x * 1103515245U + 12345U;
+    c = static_cast<char>(x >> 23);
+  }
+  return bytes;
+}
+
+// Digests `messages` through `set`: each lane takes the next message as it
+// comes free and gets its bytes in pieces of `piece`. The hex digests, in
+// the messages' order.
+std::vector<std::string> DigestInLanes(LaneSet& set, const std::vector<std::string>& messages, std::size_t piece) {
+  std::vector<std::string> digests(messages.size());
+  struct Feed {
+    std::size_t message = 0;
+    std::size_t offset = 0;
+  };
+  std::vector<Feed> feeds(LaneWidth(set));
+  std::size_t next = 0;
+  for (;;) {
+    for (std::size_t lane = 0; lane < feeds.size(); ++lane) {
+      if (StateOfLane(set, lane) == LaneState::kIdle && next < messages.size()) {
+        StartLane(set, lane);
+        feeds[lane] = {next++, 0};
+      }
+      Feed& feed = feeds[lane];
+      while (StateOfLane(set, lane) == LaneState::kOpen && LaneBlocks(set, lane) == 0) {
+        const std::string& message = messages[feed.message];
+        std::span<char> space = LaneSpace(set, lane);
+        const std::size_t count = std::min({piece, space.size(), message.size() - feed.offset});
+        std::memcpy(space.data(), message.data() + feed.offset, count);
+        FillLane(set, lane, count);
+        feed.offset += count;
+        if (feed.offset == message.size()) EndLane(set, lane);
+      }
+    }
+    if (CompressLanes(set) == 0) return digests;
+    for (std::size_t lane = 0; lane < feeds.size(); ++lane) {
+      if (StateOfLane(set, lane) == LaneState::kFinished) digests[feeds[lane].message] = TakeLaneDigest(set, lane);
+    }
+  }
+}
+
+class LanePathTest : public ::testing::TestWithParam<LanePath> {
+ protected:
+  void SetUp() override {
+    if (LaneCount(Algorithm::kMd5, GetParam()) == 0) GTEST_SKIP() << "this processor lacks the path";
+  }
+};
+
+std::string PathName(const ::testing::TestParamInfo<LanePath>& info) {
+  return info.param == LanePath::kAvx512 ? "Avx512" : "Avx2";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LanePathTest, ::testing::Values(LanePath::kAvx512, LanePath::kAvx2), PathName);
+
+// FIPS 180-4's and RFC 1321's messages, each lane given every one of them
+// in turn while its neighbours hold others, so that a word taken from the
+// wrong lane or a lane left unmasked shows.
+TEST_P(LanePathTest, PublishedMessagesInEveryLane) {
+  const std::vector<std::string> published = {
+      "",
+      "abc",
+      "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+      "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrst"
+      "u",
+      std::string(1000000, 'a'),
+  };
+  for (Algorithm algorithm : kLaneAlgorithms) {
+    Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam());
+    ASSERT_TRUE(set) << set.failure().reason;
+    const std::size_t width = LaneWidth(**set);
+    EXPECT_EQ(width, LaneCount(algorithm, GetParam()));
+    // Lane l starts on message l mod 5, and refills take the list in turn.
+    std::vector<std::string> messages;
+    for (std::size_t turn = 0; turn < published.size(); ++turn) {
+      for (std::size_t lane = 0; lane < width; ++lane) messages.push_back(published[(lane + turn) % published.size()]);
+    }
+    const std::vector<std::string> digests = DigestInLanes(**set, messages, 1000);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      ASSERT_EQ(digests[i], Reference(algorithm, messages[i]))
+          << "message " << i << " of length " << messages[i].size();
+    }
+  }
+}
+
+// Lengths at the edges of the padding, from one byte to many blocks, in
+// pieces that cut blocks anywhere, with lanes ending at different times.
+TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
+  const std::size_t lengths[] = {0, 1, 55, 56, 57, 63, 64, 65, 111, 112, 119, 120, 127, 128, 129, 1000, 4096, 70001};
+  std::vector<std::string> messages;
+  for (unsigned i = 0; i < 40; ++i) messages.push_back(Filler(lengths[(i * 7) % std::size(lengths)], i));
+  for (Algorithm algorithm : kLaneAlgorithms) {
+    for (std::size_t piece : {1U, 13U, 64U, 100000U}) {
+      Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 256);
+      ASSERT_TRUE(set) << set.failure().reason;
+      const std::vector<std::string> digests = DigestInLanes(**set, messages, piece);
+      for (std::size_t i = 0; i < messages.size(); ++i) {
+        ASSERT_EQ(digests[i], Reference(algorithm, messages[i]))
+            << "length " << messages[i].size() << " piece " << piece;
+      }
+    }
+  }
+}
+
+// A lane holding less than a block is left out of the compressions the
+// others go on with, and its message comes out whole afterwards.
+TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
+  for (Algorithm algorithm : kLaneAlgorithms) {
+    Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 1024);
+    ASSERT_TRUE(set) << set.failure().reason;
+    LaneSet& lanes = **set;
+    const std::string waiting = Filler(100, 1);
+    const std::string running = Filler(5000, 2);
+    auto fill = [&](std::size_t lane, std::string_view bytes) {
+      std::span<char> space = LaneSpace(lanes, lane);
+      ASSERT_GE(space.size(), bytes.size());
+      std::memcpy(space.data(), bytes.data(), bytes.size());
+      FillLane(lanes, lane, bytes.size());
+    };
+    StartLane(lanes, 0);
+    fill(0, std::string_view(waiting).substr(0, 70));
+    StartLane(lanes, 1);
+    EXPECT_EQ(CompressLanes(lanes), 1U);  // lane 0's first block; lane 1 holds none
+    for (std::size_t at = 0; at < running.size(); at += 1000) {
+      fill(1, std::string_view(running).substr(at, 1000));
+      while (CompressLanes(lanes) > 0) {
+      }
+    }
+    EndLane(lanes, 1);
+    fill(0, std::string_view(waiting).substr(70));
+    EndLane(lanes, 0);
+    while (CompressLanes(lanes) > 0) {
+    }
+    ASSERT_EQ(StateOfLane(lanes, 0), LaneState::kFinished);
+    ASSERT_EQ(StateOfLane(lanes, 1), LaneState::kFinished);
+    EXPECT_EQ(TakeLaneDigest(lanes, 0), Reference(algorithm, waiting));
+    EXPECT_EQ(TakeLaneDigest(lanes, 1), Reference(algorithm, running));
+    EXPECT_EQ(StateOfLane(lanes, 0), LaneState::kIdle);
+  }
+}
+
+class LaneFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = "/tmp/ninesum-lanes-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override {
+    for (int fd : fds_) close(fd);
+    std::filesystem::remove_all(root_);
+  }
+
+  // Writes a file of `contents` and opens it for the lanes.
+  int OpenFile(const std::string& contents) {
+    const std::string path = root_ + "/" + std::to_string(fds_.size());
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    EXPECT_GE(out, 0);
+    EXPECT_EQ(write(out, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+    close(out);
+    return Keep(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  }
+  int Keep(int fd) {
+    EXPECT_GE(fd, 0);
+    fds_.push_back(fd);
+    return fd;
+  }
+
+  // Runs DigestFilesInLanes over `fds` (tag = index): each file's outcome.
+  std::map<std::size_t, Result<std::string>> DigestFiles(Algorithm algorithm, LanePath path,
+                                                         const std::vector<int>& fds) {
+    std::map<std::size_t, Result<std::string>> outcomes;
+    std::size_t next = 0;
+    const Status run = DigestFilesInLanes(
+        algorithm, path,
+        [&]() -> std::optional<LaneFile> {
+          if (next == fds.size()) return std::nullopt;
+          return LaneFile{fds[next], next++};
+        },
+        [&](std::size_t tag, Result<std::string> hex) {
+          EXPECT_FALSE(outcomes.contains(tag)) << "tag " << tag << " done twice";
+          outcomes.emplace(tag, std::move(hex));
+        });
+    EXPECT_TRUE(run) << run.failure().reason;
+    return outcomes;
+  }
+
+  std::string root_;
+  std::vector<int> fds_;
+};
+
+// More files than lanes, so that lanes are refilled, of lengths from
+// nothing to several reads, each against libgcrypt, on every path.
+TEST_F(LaneFilesTest, FilesOfUnequalLengthsOnEveryPath) {
+  const std::size_t lengths[] = {0,    1,     55,    56,    63,    64,    65,     119,    120,    127,   128,
+                                 129,  4096,  65535, 65536, 65537, 65599, 131072, 200003, 300000, 17,    1000,
+                                 5000, 99999, 1,     0,     64,    70000, 12345,  65473,  2,      524288};
+  std::vector<std::string> contents;
+  std::vector<int> fds;
+  for (unsigned i = 0; i < std::size(lengths); ++i) {
+    contents.push_back(Filler(lengths[i], i));
+    fds.push_back(OpenFile(contents.back()));
+  }
+  for (LanePath path : {LanePath::kAvx512, LanePath::kAvx2}) {
+    if (LaneCount(Algorithm::kMd5, path) == 0) continue;
+    for (Algorithm algorithm : kLaneAlgorithms) {
+      for (int fd : fds) ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+      const std::map<std::size_t, Result<std::string>> outcomes = DigestFiles(algorithm, path, fds);
+      ASSERT_EQ(outcomes.size(), fds.size());
+      for (const auto& [tag, hex] : outcomes) {
+        ASSERT_TRUE(hex) << hex.failure().reason;
+        EXPECT_EQ(*hex, Reference(algorithm, contents[tag])) << "length " << contents[tag].size();
+      }
+    }
+  }
+}
+
+// A descriptor that fails to read (a directory: EISDIR) is that file's
+// failure; the files around it, sharing the lanes, are still right.
+TEST_F(LaneFilesTest, ReadFailureIsThatFileAlone) {
+  if (LaneCount(Algorithm::kMd5) == 0) GTEST_SKIP() << "no lane path here";
+  std::vector<std::string> contents;
+  std::vector<int> fds;
+  for (unsigned i = 0; i < 20; ++i) {
+    contents.push_back(Filler(1000 * i + i, i));
+    fds.push_back(i == 5 ? Keep(open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) : OpenFile(contents.back()));
+  }
+  const std::map<std::size_t, Result<std::string>> outcomes = DigestFiles(Algorithm::kMd5, ChosenLanePath(), fds);
+  ASSERT_EQ(outcomes.size(), fds.size());
+  for (const auto& [tag, hex] : outcomes) {
+    if (tag == 5) {
+      ASSERT_FALSE(hex);
+      EXPECT_EQ(hex.failure().err, EISDIR);
+      EXPECT_EQ(hex.failure().reason, std::strerror(EISDIR));
+    } else {
+      ASSERT_TRUE(hex) << tag << ": " << hex.failure().reason;
+      EXPECT_EQ(*hex, Reference(Algorithm::kMd5, contents[tag])) << tag;
+    }
+  }
+}
+
+// Where there are no lanes the caller is told so before any file is taken.
+TEST(Lanes, NoLanePathTakesNoFile) {
+  struct Case {
+    Algorithm algorithm;
+    LanePath path;
+  };
+  const Case cases[] = {
+      {Algorithm::kMd5, LanePath::kOff},
+      {Algorithm::kSha256, LanePath::kOff},
+      {Algorithm::kSha512, LanePath::kAvx512},
+      {Algorithm::kSha3_256, LanePath::kAvx2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LaneCount(c.algorithm, c.path), 0U);
+    bool asked = false;
+    const Status run = DigestFilesInLanes(
+        c.algorithm, c.path,
+        [&]() -> std::optional<LaneFile> {
+          asked = true;
+          return std::nullopt;
+        },
+        [](std::size_t, Result<std::string>) {});
+    EXPECT_FALSE(run);
+    EXPECT_FALSE(asked);
+  }
+}
+
+bool ProcessorHas(LanePath path) { return path == LanePath::kOff || LaneCount(Algorithm::kMd5, path) > 0; }
+
+// NINESUM_LANES caps the path, read once per process: each case runs in a
+// fresh copy of this test program.
+TEST(LanesDeathTest, EnvironmentCapsThePath) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* value;
+    LanePath cap;
+  };
+  const Case cases[] = {
+      {"off", LanePath::kOff}, {"avx2", LanePath::kAvx2}, {"avx512", LanePath::kAvx512}, {"", LanePath::kAvx512}};
+  for (const Case& c : cases) {
+    LanePath expected = c.cap;
+    while (!ProcessorHas(expected)) expected = static_cast<LanePath>(static_cast<int>(expected) - 1);
+    EXPECT_EXIT(
+        {
+          setenv("NINESUM_LANES", c.value, 1);
+          const bool right =
+              ChosenLanePath() == expected && (LaneCount(Algorithm::kMd5) == 0) == (expected == LanePath::kOff);
+          std::_Exit(right ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "NINESUM_LANES=" << c.value;
+  }
+}
+
+}  // namespace
