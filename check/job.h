@@ -43,7 +43,8 @@ struct ListHints {
 struct Job {
   std::size_t line_number = 0;
   std::optional<ListEntry> entry;  // nullopt: the line is malformed
-  CandidateList candidates;        // in table order; put in order when the job runs
+  CandidateList candidates;        // in table order until put in the order to try them
+  bool ordered = false;
   ListHints* hints = nullptr;
   FileProgress progress;
   std::optional<Result<Match>> outcome;  // set once the file is digested

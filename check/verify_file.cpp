@@ -16,50 +16,11 @@
 
 namespace {
 
-// An open listed file: its descriptor, its size where it has one (a
-// regular file), and whether it can be read a second time.
-struct ListedFile {
-  int fd;
-  std::uint64_t size;
-  bool rereadable;
-};
-
 bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
 
 Failure RefusedKind(mode_t mode, const std::string& path) {
   if (S_ISDIR(mode)) return ErrnoFailure(EISDIR, path);
   return Failure{"Not a regular file", path};
-}
-
-// Looks before it opens: some devices act on open (a tape rewinds, a
-// watchdog arms), and a FIFO without a writer would hold the open for ever.
-// The open itself does not block either, in case the name was swapped for
-// a FIFO in between; O_NONBLOCK changes nothing for the reads of a regular
-// file or a block device.
-Result<ListedFile> OpenListed(const std::string& path) {
-  struct stat looked;
-  if (stat(path.c_str(), &looked) != 0) return ErrnoFailure(errno, path);
-  if (!IsReadableKind(looked.st_mode)) return RefusedKind(looked.st_mode, path);
-  int fd;
-  do {
-    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return ErrnoFailure(errno, path);
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int err = errno;
-    close(fd);
-    return ErrnoFailure(err, path);
-  }
-  if ((st.st_mode & S_IFMT) != (looked.st_mode & S_IFMT)) {
-    close(fd);
-    return RefusedKind(st.st_mode, path);
-  }
-  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
-  const std::uint64_t size = sized ? static_cast<std::uint64_t>(st.st_size) : 0;
-  // Read-ahead advice pays only where there is more than one read.
-  if (size > kVerifyBlockSize) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return ListedFile{fd, size, true};
 }
 
 // Feeds the whole of `fd` into every state.
@@ -100,9 +61,9 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
 }
 
 Result<Match> ReadFile(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
-                       std::span<char> block, FileProgress& progress, std::size_t spare_threads) {
+                       std::span<char> block, FileProgress& progress, std::size_t spare_threads, Reads reads) {
   // What cannot be read twice takes every candidate in its one read.
-  const std::size_t first = file.rereadable ? 1 : algorithms.size();
+  const std::size_t first = file.rereadable && reads == Reads::kLikelyFirst ? 1 : algorithms.size();
   Result<Match> match = ReadOnce(file, algorithms.first(first), hex, block, progress, spare_threads);
   if (!match || *match || first == algorithms.size()) return match;
   if (lseek(file.fd, 0, SEEK_SET) != 0) return ErrnoFailure(errno);
@@ -111,9 +72,39 @@ Result<Match> ReadFile(const ListedFile& file, std::span<const Algorithm> algori
 
 }  // namespace
 
-Result<Match> VerifyFile(const std::string& path, const CandidateList& candidates, std::string_view hex,
-                         std::span<char> block, FileProgress& progress, std::size_t spare_threads) {
-  const std::span<const Algorithm> algorithms(candidates.begin(), candidates.end());
+// Looks before it opens: some devices act on open (a tape rewinds, a
+// watchdog arms), and a FIFO without a writer would hold the open for ever.
+// The open itself does not block either, in case the name was swapped for
+// a FIFO in between; O_NONBLOCK changes nothing for the reads of a regular
+// file or a block device.
+Result<ListedFile> OpenListed(const std::string& path) {
+  struct stat looked;
+  if (stat(path.c_str(), &looked) != 0) return ErrnoFailure(errno, path);
+  if (!IsReadableKind(looked.st_mode)) return RefusedKind(looked.st_mode, path);
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrnoFailure(errno, path);
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int err = errno;
+    close(fd);
+    return ErrnoFailure(err, path);
+  }
+  if ((st.st_mode & S_IFMT) != (looked.st_mode & S_IFMT)) {
+    close(fd);
+    return RefusedKind(st.st_mode, path);
+  }
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  const std::uint64_t size = sized ? static_cast<std::uint64_t>(st.st_size) : 0;
+  // Read-ahead advice pays only where there is more than one read.
+  if (size > kVerifyBlockSize) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  return ListedFile{fd, size, true};
+}
+
+Result<Match> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
+                         std::span<char> block, FileProgress& progress, std::size_t spare_threads, Reads reads) {
   std::optional<FileCloser> closer;
   ListedFile file{STDIN_FILENO, 0, false};
   if (path != kStandardInputName) {
@@ -123,20 +114,31 @@ Result<Match> VerifyFile(const std::string& path, const CandidateList& candidate
     closer.emplace(file.fd);
   }
   progress.size.store(file.size, std::memory_order_relaxed);
-  Result<Match> match = ReadFile(file, algorithms, hex, block, progress, spare_threads);
+  Result<Match> match = ReadFile(file, algorithms, hex, block, progress, spare_threads, reads);
   if (!match) return About(match.failure(), path);
   return match;
 }
 
 void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
   try {
-    const std::size_t digest_size = job.entry->hex.size() / 2;
-    const CandidateList order = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(digest_size));
-    job.outcome = VerifyFile(job.entry->path, order, job.entry->hex, block, job.progress, spare_threads);
-    if (*job.outcome && **job.outcome) job.hints->matched.Learn(***job.outcome);
+    OrderJob(job);
+    SettleJob(job, VerifyFile(job.entry->path, {job.candidates.begin(), job.candidates.end()}, job.entry->hex, block,
+                              job.progress, spare_threads, Reads::kLikelyFirst));
   } catch (...) {
     // Only want of memory throws here. The Failure is built from empty
     // strings, which take no memory.
     job.outcome.emplace(Failure{{}, {}, ENOMEM});
   }
+}
+
+void OrderJob(Job& job) {
+  if (job.ordered) return;
+  const std::size_t digest_size = job.entry->hex.size() / 2;
+  job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(digest_size));
+  job.ordered = true;
+}
+
+void SettleJob(Job& job, Result<Match> outcome) {
+  if (outcome && *outcome) job.hints->matched.Learn(**outcome);
+  job.outcome = std::move(outcome);
 }

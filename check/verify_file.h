@@ -5,6 +5,7 @@
 // other candidate at once in a second read.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,13 +14,30 @@
 #include "check/candidates.h"
 #include "check/job.h"
 
+// An open listed file: its descriptor, its size where it has one (a
+// regular file), and whether it can be read a second time.
+struct ListedFile {
+  int fd;
+  std::uint64_t size;
+  bool rereadable;
+};
+
+// Opens the file a line names. What is neither a regular file nor a block
+// device is refused before it is opened, so a FIFO never hangs the run and
+// a device that acts on open is left alone.
+Result<ListedFile> OpenListed(const std::string& path);
+
+// How the candidates of a line are read: the first alone, then the rest
+// together where it did not match; or all of them in one read.
+enum class Reads { kLikelyFirst, kAllAtOnce };
+
 // The name a list line gives standard input.
 inline constexpr std::string_view kStandardInputName = "-";
 
 // Reads the file at `path`, taken as written relative to the working
 // directory ("-": standard input), and computes its digest with the first
-// of `candidates`; where that does not give `hex` (lowercase), reads it
-// again for all the others. The Match names the algorithm that gave `hex`,
+// of `algorithms`; where that does not give `hex` (lowercase), reads it
+// again for all the others (with kAllAtOnce: all of them in one read). The Match names the algorithm that gave `hex`,
 // or none when every candidate was computed over a complete read and none
 // did. What is neither a regular file nor a block device is refused before
 // it is opened, so a FIFO never hangs the run and a device that acts on
@@ -29,8 +47,15 @@ inline constexpr std::string_view kStandardInputName = "-";
 // kVerifyBlockSize bytes. With `spare_threads`, a large file's read and
 // digests are spread over up to that many threads of their own, for cores
 // that would otherwise idle.
-Result<Match> VerifyFile(const std::string& path, const CandidateList& candidates, std::string_view hex,
-                         std::span<char> block, FileProgress& progress, std::size_t spare_threads);
+Result<Match> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
+                         std::span<char> block, FileProgress& progress, std::size_t spare_threads, Reads reads);
+
+// Puts the job's candidates in the order to try them, once.
+void OrderJob(Job& job);
+
+// Gives the job its outcome, and remembers the algorithm that matched for
+// the lines after it.
+void SettleJob(Job& job, Result<Match> outcome);
 
 // Digests the job's file into its outcome. Nothing may leave a worker
 // thread by exception, and nothing allocates once memory has run out: want

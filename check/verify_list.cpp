@@ -17,6 +17,7 @@
 
 #include "base/result.h"
 #include "check/job.h"
+#include "check/lane_jobs.h"
 #include "check/list_line.h"
 #include "check/list_reader.h"
 #include "check/progress.h"
@@ -27,9 +28,9 @@
 namespace {
 
 // Lines read ahead of the one whose result is written next, per worker:
-// enough to keep every worker busy behind a large file, few enough that
-// memory stays small whatever the list's length.
-constexpr std::size_t kWindowPerWorker = 16;
+// enough to keep every worker's lanes full behind a large file, few enough
+// that memory stays small whatever the list's length.
+constexpr std::size_t kWindowPerWorker = 2 * kMaxLaneFiles;
 
 // How often a progress line is redrawn while the head of the list waits.
 constexpr std::chrono::milliseconds kProgressEvery{250};
@@ -42,20 +43,27 @@ std::size_t UsableCores() {
   return count > 0 ? static_cast<std::size_t>(count) : 1;
 }
 
-// How many files to digest at once on `cores`: 0 means one file at a time,
-// on the calling thread.
-std::size_t WorkersFor(std::size_t cores) {
-  if (cores <= 1) return 0;
-  // Each worker holds one file open; ask for that many descriptors now,
-  // then give them back. With one spare, the run goes one file at a time.
+// The workers for `cores`, and how many files each may hold open at once.
+struct Staffing {
+  std::size_t workers;  // 0: one file at a time, on the calling thread
+  std::size_t files_each;
+};
+
+// Each worker holds a file open, and in its lanes many: ask for as many
+// descriptors as they could use now, then give them back, and share out
+// what there was. With one spare, the run goes one file at a time.
+Staffing StaffFor(std::size_t cores) {
+  if (cores <= 1) return {0, 1};
   std::vector<int> probes;
-  for (std::size_t i = 0; i < cores; ++i) {
+  for (std::size_t i = 0; i < cores * kMaxLaneFiles; ++i) {
     const int fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) break;
     probes.push_back(fd);
   }
   for (int fd : probes) close(fd);
-  return probes.size() > 1 ? probes.size() : 0;
+  const std::size_t workers = std::min(cores, probes.size());
+  if (workers <= 1) return {0, 1};
+  return {workers, probes.size() / workers};
 }
 
 bool NamesStandardInput(const Job& job) { return job.entry && job.entry->path == kStandardInputName; }
@@ -64,11 +72,11 @@ bool NamesStandardInput(const Job& job) { return job.entry && job.entry->path ==
 // has been written.
 class ListRun {
  public:
-  ListRun(const ListSource& list, const CheckSettings& settings, std::size_t cores)
+  ListRun(const ListSource& list, const CheckSettings& settings, std::size_t cores, Staffing staff)
       : list_(list),
         settings_(settings),
         writer_(list.name, settings, progress_),
-        pool_(WorkersFor(cores)),
+        pool_(staff.workers, staff.files_each),
         capacity_(kWindowPerWorker * std::max<std::size_t>(pool_.size(), 1)),
         spare_threads_alone_(cores - 1),
         reader_(list.fd) {
@@ -206,5 +214,6 @@ class ListRun {
 }  // namespace
 
 RunStatus VerifyList(const ListSource& list, const CheckSettings& settings) {
-  return ListRun(list, settings, UsableCores()).Run();
+  const std::size_t cores = UsableCores();
+  return ListRun(list, settings, cores, StaffFor(cores)).Run();
 }

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <new>
 
+#include "check/lane_jobs.h"
 #include "check/threads.h"
 #include "check/verify_file.h"
 
-WorkerPool::WorkerPool(std::size_t count) {
+WorkerPool::WorkerPool(std::size_t count, std::size_t files_each) : files_each_(files_each) {
   // Reserved: a worker's address, which its thread holds, must not move.
   workers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -71,16 +72,80 @@ std::size_t WorkerPool::TakeBatch(Batch& batch) {
   return lent;
 }
 
+std::optional<Algorithm> WorkerPool::LaneAlgorithm() {
+  Job& front = *pending_.front();
+  OrderJob(front);
+  const Algorithm algorithm = front.candidates.front();
+  const std::size_t worthwhile = LaneWorthwhile(algorithm);
+  const std::size_t lanes = std::min(LanesFor(algorithm), files_each_);
+  if (worthwhile == 0 || lanes < worthwhile || pending_.size() < worthwhile) return std::nullopt;
+  for (std::size_t i = 1; i < worthwhile; ++i) {
+    OrderJob(*pending_[i]);
+    if (pending_[i]->candidates.front() != algorithm) return std::nullopt;
+  }
+  return algorithm;
+}
+
+Job* WorkerPool::TakeForLanes(Algorithm algorithm) {
+  std::lock_guard lock(mutex_);
+  if (closing_ || pending_.empty()) return nullptr;
+  Job* job = pending_.front();
+  OrderJob(*job);
+  if (job->candidates.front() != algorithm) return nullptr;
+  pending_.pop_front();
+  return job;
+}
+
+bool WorkerPool::GiveBack(Job& job) {
+  std::lock_guard lock(mutex_);
+  try {
+    pending_.push_front(&job);
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void WorkerPool::Finished(Job& job) {
+  job.done.store(true, std::memory_order_release);
+  bool awaited;
+  {
+    std::lock_guard lock(mutex_);
+    awaited = awaited_ == &job;
+  }
+  if (awaited) job_done_.notify_all();
+}
+
 void WorkerPool::Serve(std::span<char> block) {
   // A fixed array: a worker thread allocates nothing of its own, so that
-  // running out of memory can never end it by an exception.
+  // running out of memory can never end it by an exception. The feed's
+  // functions hold no more than a pointer each, and std::function keeps
+  // such small callables in place.
   Batch batch;
+  const LaneFeed feed = {[this](Algorithm a) { return TakeForLanes(a); }, [this](Job& j) { return GiveBack(j); },
+                         [this](Job& j) { Finished(j); }};
   for (;;) {
     std::size_t lent;
+    std::optional<Algorithm> lanes;
     {
       std::unique_lock lock(mutex_);
       work_ready_.wait(lock, [this] { return closing_ || (!pending_.empty() && busy_ < workers_.size()); });
       if (closing_) return;
+      lanes = LaneAlgorithm();
+      if (lanes) {
+        ++busy_;
+      } else {
+        lent = TakeBatch(batch);
+      }
+    }
+    if (lanes) {
+      // Many files of one algorithm wait: this worker takes them into its
+      // lanes, one after another, for as long as they come.
+      const bool ran = RunJobsInLanes(*lanes, files_each_, feed, block);
+      std::lock_guard lock(mutex_);
+      --busy_;
+      // The lanes could not start: one file at a time, as without them.
+      if (ran || pending_.empty()) continue;
       lent = TakeBatch(batch);
     }
     for (Job* job : std::span(batch.jobs).first(batch.count)) {

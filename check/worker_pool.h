@@ -26,8 +26,9 @@
 
 class WorkerPool {
  public:
-  // Starts up to `count` workers; fewer when threads or memory run short.
-  explicit WorkerPool(std::size_t count);
+  // Starts up to `count` workers, each of which may hold `files_each`
+  // files open at once; fewer when threads or memory run short.
+  WorkerPool(std::size_t count, std::size_t files_each);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   // Shuts down, if not yet done.
@@ -65,6 +66,14 @@ class WorkerPool {
   // lent to them.
   std::size_t TakeBatch(Batch& batch);
 
+  // The algorithm whose lanes the waiting jobs fill, if enough of them
+  // share one; under the lock.
+  std::optional<Algorithm> LaneAlgorithm();
+  // The lanes' side of the queue (see LaneFeed).
+  Job* TakeForLanes(Algorithm algorithm);
+  bool GiveBack(Job& job);
+  void Finished(Job& job);
+
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
@@ -74,4 +83,5 @@ class WorkerPool {
   bool closing_ = false;
   bool joined_ = false;
   std::vector<Worker> workers_;
+  std::size_t files_each_;
 };

@@ -4,6 +4,7 @@
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 64;
-constexpr std::size_t kMaxLanes = 32;
 constexpr std::size_t kMaxWords = 8;
 // Room kept free at the end of each lane's buffer for the padding and
 // length, at most 72 bytes, so that a message can always be ended.
@@ -323,12 +323,15 @@ void FeedLane(FileRun& run, std::size_t lane) {
 
 }  // namespace
 
-Status DigestFilesInLanes(Algorithm algorithm, LanePath path, const NextFile& next, const FileDone& done,
-                          std::size_t read_bytes) {
+namespace {
+
+Status RunFiles(Algorithm algorithm, LanePath path, const NextFile& next, const FileDone& done, std::size_t read_bytes,
+                std::size_t max_files) {
+  if (max_files == 0) return Failure{"no descriptor for a lane", {}};
   Result<LaneSetPtr> set = NewLaneSet(algorithm, path, read_bytes);
   if (!set) return set.failure();
   FileRun run{**set, next, done};
-  const std::size_t width = LaneWidth(run.set);
+  const std::size_t width = std::min(LaneWidth(run.set), max_files);
   for (;;) {
     for (std::size_t lane = 0; lane < width; ++lane) FeedLane(run, lane);
     // Every lane now holds a block or has no file left.
@@ -341,7 +344,14 @@ Status DigestFilesInLanes(Algorithm algorithm, LanePath path, const NextFile& ne
   }
 }
 
-Status DigestFilesInLanes(Algorithm algorithm, const NextFile& next, const FileDone& done) {
+}  // namespace
+
+Status DigestFilesInLanes(Algorithm algorithm, LanePath path, const NextFile& next, const FileDone& done,
+                          std::size_t read_bytes) {
+  return RunFiles(algorithm, path, next, done, read_bytes, kMaxLanes);
+}
+
+Status DigestFilesInLanes(Algorithm algorithm, const NextFile& next, const FileDone& done, std::size_t max_files) {
   if (LaneCount(algorithm) == 0) return Failure{"no lane path for this digest here", {}};
-  return DigestFilesInLanes(algorithm, ChosenLanePath(), next, done);
+  return RunFiles(algorithm, ChosenLanePath(), next, done, kLaneReadBytes, max_files);
 }

@@ -30,6 +30,9 @@
 #include "base/result.h"
 #include "base/tools.h"
 
+// The most lanes any path has.
+inline constexpr std::size_t kMaxLanes = 32;
+
 // The instruction sets that have lanes, narrowest first.
 enum class LanePath { kOff, kAvx2, kAvx512 };
 
@@ -59,11 +62,13 @@ struct LaneFile {
 // afterwards. The caller opens and closes the descriptors: a file's
 // descriptor is no longer read once its `done` is called.
 //
-// The Status is a Failure only when the lanes could not start (no lane path,
+// At most `max_files` are open at once: fewer lanes where descriptors are
+// few. The Status is a Failure only when the lanes could not start (no lane path,
 // or no memory even for one lane); then `next` was never called, and the
 // caller digests the files its own way. Neither callback may throw.
 Status DigestFilesInLanes(Algorithm algorithm, const std::function<std::optional<LaneFile>()>& next,
-                          const std::function<void(std::size_t tag, Result<std::string> hex)>& done);
+                          const std::function<void(std::size_t tag, Result<std::string> hex)>& done,
+                          std::size_t max_files = kMaxLanes);
 
 // Bytes each lane reads at a time. Measured with bench/lanes_probe over
 // files in memory, 16 to 64 KiB read alike (MD5 in 16 lanes 5.9 GB/s) and

@@ -556,6 +556,52 @@ TEST(CheckBadInput, TinyAddressSpaceIsADiagnosticNotAnAbort) {
   }
 }
 
+// Lists of many files of one algorithm go through the lanes, many files
+// at once on each core: the verdicts and the output are those of one file
+// at a time, whatever the files' lengths (the block edges among them),
+// with tampered, missing and unreadable files, a line whose likeliest
+// algorithm is not its own, and few descriptors to spare.
+TEST(CheckLanes, SameVerdictsAsOneFileAtATime) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "dir").c_str(), 0755), 0);
+  const std::size_t lengths[] = {0, 1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 4096, 70001, 300000};
+  std::string list, expected;
+  int n = 0;
+  for (const char* tool : {"md5sum", "sha1sum", "sha256sum"}) {
+    for (int copy = 0; copy < 4; ++copy) {
+      for (std::size_t length : lengths) {
+        const std::string name = std::string("f").append(std::to_string(n++));
+        const std::string bytes(length, static_cast<char>('a' + n % 26));
+        WriteFile(dir / name, bytes);
+        const bool tampered = n % 11 == 5, other = n % 13 == 7;
+        // SHA3-256 has SHA-256's length: tried second, after a first read.
+        const std::string algorithm = other && std::string(tool) == "sha256sum" ? "sha3sum256" : tool;
+        list += DigestOf(algorithm, tampered ? bytes + "x" : bytes) + "  " + name + "\n";
+        expected += name + (tampered ? ": FAILED\n" : ": OK\n");
+      }
+    }
+    list += DigestOf(tool, "") + "  missing\n" + DigestOf(tool, "") + "  dir\n";
+    expected += "missing: FAILED open or read\ndir: FAILED open or read\n";
+  }
+  WriteFile(dir / "SUMS", list);
+  const Outcome lanes = RunCheck({"SUMS"}, dir.path());
+  EXPECT_EQ(lanes.out, expected);
+  EXPECT_EQ(lanes.exit_code, 1);
+  Command alone = CommandOf(CheckPath(), {"SUMS"});
+  alone.cwd = dir.path();
+  alone.env = {"NINESUM_LANES=off"};
+  const Outcome off = Execute(alone);
+  EXPECT_EQ(off.out, lanes.out);
+  EXPECT_EQ(off.err, lanes.err);
+  // Few descriptors: fewer lanes, never a file that could not be opened.
+  Command tight = CommandOf(CheckPath(), {"SUMS"});
+  tight.cwd = dir.path();
+  tight.limits = {{RLIMIT_NOFILE, 40}};
+  const Outcome few = Execute(tight);
+  EXPECT_EQ(few.out, lanes.out);
+  EXPECT_EQ(few.err, lanes.err);
+}
+
 // Against coreutils' own -c, for the five tools it has: the same lists,
 // with tampered, missing, unreadable and malformed lines, give the same
 // result lines, the same counts and the same exit status.

@@ -41,7 +41,7 @@ std::vector<std::string> ShimEnvironment(const std::string& faults, const std::v
   std::string asan = "verify_asan_link_order=0";
   if (const char* inherited = std::getenv("ASAN_OPTIONS")) asan = inherited + (":" + asan);
   env.push_back("ASAN_OPTIONS=" + asan);
-  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "NINESUM_LANES"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
   env.insert(env.end(), extra.begin(), extra.end());

@@ -60,8 +60,9 @@ std::vector<std::string> ChildEnvironment(const Command& command) {
     env.push_back("LC_ALL=C");
     for (char** e = environ; *e != nullptr; ++e) {
       std::string_view entry = *e;
+      // NINESUM_LANES: the suite runs again with the verifier's lanes off.
       if (entry.starts_with("ASAN_OPTIONS=") || entry.starts_with("UBSAN_OPTIONS=") ||
-          entry.starts_with("LSAN_OPTIONS=")) {
+          entry.starts_with("LSAN_OPTIONS=") || entry.starts_with("NINESUM_LANES=")) {
         env.emplace_back(entry);
       }
     }
