@@ -3,6 +3,7 @@
 // Reading a list line: any bytes are safe, what is read is well formed, and
 // writing it back is a stable round trip that a reader neither skips nor
 // reads differently.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/candidates.h"
 #include "check/list_line.h"
 
 namespace {
@@ -40,7 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (entry->tagged.has_value() != (entry->form == LineForm::kTagged || entry->form == LineForm::kOpenssl)) {
     std::abort();
   }
-  if (Candidates(*entry, nullptr).empty()) std::abort();
+  const CandidateList candidates = Candidates(*entry, {});
+  if (candidates.empty()) std::abort();
+  // Putting them in order, by any list name, only reorders them.
+  CandidateList ordered = OrderCandidates(candidates, AlgorithmsNamedBy(line), candidates.front());
+  std::sort(ordered.algorithms.begin(), ordered.algorithms.begin() + ordered.count);
+  if (ordered.count != candidates.count ||
+      !std::equal(candidates.begin(), candidates.end(), ordered.algorithms.begin())) {
+    std::abort();
+  }
 
   std::string text = FormatListLine(*entry);
   if (IsCommentOrBlank(text)) std::abort();
