@@ -11,10 +11,16 @@
 #include <cerrno>
 #include <new>
 
+#include "digest/md5.h"
+
+// MD5 is computed by digest/md5, which is faster than the library's at
+// the sizes file mode feeds (bench/md5_bench.cpp); its states have no
+// library handle.
 struct Digest {
   gcry_md_hd_t handle;
   int algorithm;
   std::size_t size;
+  Md5 md5;
 };
 
 namespace {
@@ -62,10 +68,10 @@ const Status& LibraryStarted() {
 
 Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
 
-Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size) {
-  Digest* state = new (std::nothrow) Digest{handle, algorithm, size};
+Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size, const Md5& md5 = {}) {
+  Digest* state = new (std::nothrow) Digest{handle, algorithm, size, md5};
   if (state == nullptr) {
-    gcry_md_close(handle);
+    if (handle != nullptr) gcry_md_close(handle);
     return LibraryFailure(gcry_error_from_errno(ENOMEM));
   }
   return DigestState(state);
@@ -88,12 +94,13 @@ Status StartDigests(const Tool& tool) {
 }
 
 void DigestDeleter::operator()(Digest* state) const {
-  gcry_md_close(state->handle);
+  if (state->handle != nullptr) gcry_md_close(state->handle);
   delete state;
 }
 
 Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const Status& started = LibraryStarted(); !started) return started.failure();
+  if (algorithm == Algorithm::kMd5) return Wrap(nullptr, GCRY_MD_MD5, Md5Size);
   const int id = LibraryAlgorithm(algorithm);
   // Asked before opening: the library knows no number 0, and a digest
   // whose length is not the table's would never match a list line.
@@ -106,14 +113,22 @@ Result<DigestState> NewDigest(Algorithm algorithm) {
 }
 
 Result<DigestState> CopyDigest(const Digest& source) {
+  if (source.handle == nullptr) return Wrap(nullptr, source.algorithm, source.size, source.md5);
   gcry_md_hd_t handle = nullptr;
   if (gcry_error_t err = gcry_md_copy(&handle, source.handle); err != 0) return LibraryFailure(err);
   return Wrap(handle, source.algorithm, source.size);
 }
 
-void AddBytes(Digest& state, std::span<const char> bytes) { gcry_md_write(state.handle, bytes.data(), bytes.size()); }
+void AddBytes(Digest& state, std::span<const char> bytes) {
+  if (state.handle != nullptr) {
+    gcry_md_write(state.handle, bytes.data(), bytes.size());
+  } else {
+    Md5Add(state.md5, bytes);
+  }
+}
 
 Result<std::string> FinishHex(Digest& state) {
+  if (state.handle == nullptr) return HexDigest(Md5Finish(state.md5));
   const unsigned char* digest = gcry_md_read(state.handle, state.algorithm);
   if (digest == nullptr || state.size == 0) return Failure{"digest library gave no digest", {}};
   return HexDigest({digest, state.size});

@@ -146,6 +146,71 @@ TEST(Digest, EveryToolHasVectorsAndItsHexLength) {
   }
 }
 
+// RFC 1321's own test suite, beyond the four messages above: lengths on
+// both sides of the 56 bytes a final block has room for.
+TEST(Digest, Md5TestSuiteOfRfc1321) {
+  const struct {
+    const char* message;
+    const char* hex;
+  } suite[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+  };
+  const Tool* md5 = FindTool("md5sum");
+  ASSERT_NE(md5, nullptr);
+  for (const auto& [message, hex] : suite) {
+    EXPECT_EQ(*StrHash("md5sum", message), hex) << message;
+    EXPECT_EQ(IncrementalHex(*md5, message), hex) << message;
+  }
+}
+
+// Runs of 'a' as long as the lengths where the padding changes shape: one
+// byte short of room for the length, just room, one block, and the same a
+// block further on. The digests are coreutils md5sum's.
+TEST(Digest, Md5AtThePaddingEdges) {
+  const struct {
+    std::size_t length;
+    const char* hex;
+  } edges[] = {
+      {55, "ef1772b6dff9a122358552954ad0df65"},  {56, "3b0c8ac703f828b04c6c197006d17218"},
+      {63, "b06521f39153d618550606be297466d5"},  {64, "014842d480b571495a4a0363793f7367"},
+      {65, "c743a45e0d2e6a95cb859adae0248435"},  {119, "8a7bd0732ed6a28ce75f6dabc90e1613"},
+      {120, "5f61c0ccad4cac44c75ff505e1f1e537"}, {127, "020406e1d05cdc2aa287641f7ae2cc39"},
+      {128, "e510683b3f5ffe4093d021808bc6ff70"},
+  };
+  const Tool* md5 = FindTool("md5sum");
+  ASSERT_NE(md5, nullptr);
+  for (const auto& [length, hex] : edges) {
+    const std::string message(length, 'a');
+    EXPECT_EQ(*StrHash("md5sum", message), hex) << length;
+    EXPECT_EQ(IncrementalHex(*md5, message), hex) << length;
+  }
+}
+
+// A copy goes on from where its source was and no further: the two are fed
+// different tails, one of them across a block boundary, and each ends with
+// the digest of its own whole message.
+TEST(Digest, CopyContinuesApartFromItsSource) {
+  const std::string head(100, 'h'), tail_a(30, 'a'), tail_b(200, 'b');
+  for (const Tool& tool : ToolNames) {
+    Result<DigestState> source = NewDigest(tool.algorithm);
+    ASSERT_TRUE(source) << tool.name;
+    AddBytes(**source, head);
+    Result<DigestState> copy = CopyDigest(**source);
+    ASSERT_TRUE(copy) << tool.name;
+    AddBytes(**source, tail_a);
+    AddBytes(**copy, tail_b);
+    EXPECT_EQ(*FinishHex(**copy), *StrHash(tool.name, head + tail_b)) << tool.name;
+    EXPECT_EQ(*FinishHex(**source), *StrHash(tool.name, head + tail_a)) << tool.name;
+  }
+}
+
 TEST(Digest, HexRenderingIsLowercaseMostSignificantFirst) {
   const unsigned char bytes[] = {0x00, 0x0f, 0xa5, 0xff};
   EXPECT_EQ(HexDigest(bytes), "000fa5ff");
