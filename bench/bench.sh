@@ -21,6 +21,7 @@
 #   BENCH_TOOLS         space-separated tools to measure       (all nine)
 #   BENCH_CHECK_MB      size of the verifier's one large file  (256)
 #   BENCH_CHECK_FILES   number of 8 MiB files it verifies      (64)
+#   BENCH_CHECK_SMALL   number of 4 KiB files it verifies      (20000)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
 #                       spaces memory startup check            (all)
 #   TMPDIR              where the generated files go           (/tmp)
@@ -45,10 +46,13 @@ readonly MEMORY_TARGET_KIB=4096
 declare -A STDIN_TARGET=([md5sum]=0.95 [sha1sum]=1.50 [sha256sum]=2.50
                          [sha384sum]=1.25 [sha512sum]=1.25 [sha3sum224]=1.10
                          [sha3sum256]=1.10 [sha3sum384]=1.10 [sha3sum512]=1.10)
-# The verifier: peer time (TOOL -c) / ninesum-check time, one large file;
-# the list of many files aims at these times CHECK_PARALLEL.
+# The verifier: peer time (TOOL -c) / ninesum-check time, one large file.
 declare -A CHECK_TARGET=([md5sum]=1.00 [sha1sum]=1.50 [sha256sum]=2.50 [sha512sum]=1.25)
-readonly CHECK_PARALLEL=1.7
+# Many files at once, where the lanes digest many per core: the 8 MiB files
+# and the 4 KiB files. SHA-512 has no lanes: its one-file target times 1.7
+# for the large files, and coreutils' own speed for the small ones.
+declare -A CHECK_MANY_TARGET=([md5sum]=5.00 [sha1sum]=3.00 [sha256sum]=5.00 [sha512sum]=2.12)
+declare -A CHECK_SMALL_TARGET=([md5sum]=2.50 [sha1sum]=2.50 [sha256sum]=3.00 [sha512sum]=1.00)
 # Without --tool, a list whose files all match costs at most this much more
 # than with it.
 readonly CHECK_NO_TOOL_SLACK=1.10
@@ -68,6 +72,7 @@ stdin_mb=${BENCH_STDIN_MB:-256}
 only=" ${BENCH_ONLY:-file small stdin spaces memory startup check} "
 check_mb=${BENCH_CHECK_MB:-256}
 check_files=${BENCH_CHECK_FILES:-64}
+check_small=${BENCH_CHECK_SMALL:-20000}
 runs=${BENCH_RUNS:-3}
 small_count=${BENCH_SMALL_FILES:-10000}
 startup_runs=${BENCH_STARTUP_RUNS:-300}
@@ -86,7 +91,7 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 for tool in "${TOOLS[@]}"; do
   [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
 done
-for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files"; do
+for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files" "$check_small"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
 
@@ -501,14 +506,16 @@ if want check; then
   mkdir check
   head -c $((check_mb * 1048576)) /dev/urandom >check/one.bin
   for ((i = 0; i < check_files; i++)); do head -c 8388608 /dev/urandom >"check/many$i.bin"; done
+  mkdir check/small
+  "$python" -c 'import os, sys
+for i in range(int(sys.argv[1])): open(f"check/small/s{i:05d}", "wb").write(os.urandom(4096))' "$check_small"
   echo "### ninesum-check against \`TOOL -c\`"
   echo
   echo "The same list, written by the peer, verified as people type it: \`TOOL -c LIST\` against \`ninesum-check LIST\`," \
        "without \`--tool\`, the list named \`SUMS\` and as coreutils users name it (\`SHA256SUMS\` ...)." \
        "The \`--tool TOOL\` column is for reference. Median of $runs interleaved runs; output to /dev/null." \
-       "Ratio = peer time / ninesum-check time without \`--tool\` (higher is better). Many files: the target is the" \
-       "one-file target times $CHECK_PARALLEL, on $(nproc) CPUs. Last column: without \`--tool\` over with it" \
-       "(at most $CHECK_NO_TOOL_SLACK)."
+       "Ratio = peer time / ninesum-check time without \`--tool\` (higher is better), on $(nproc) CPUs." \
+       "Last column: without \`--tool\` over with it (at most $CHECK_NO_TOOL_SLACK)."
   echo
   echo "| Tool | Files | List | ninesum-check s | with --tool s | peer s | Ratio | Target | Met | no tool / tool |"
   echo "|---|---|---|---:|---:|---:|---:|---:|---|---:|"
@@ -517,20 +524,23 @@ if want check; then
     peer=$(peer_of "$tool")
     [[ -n $peer ]] || continue
     note "verifier: $tool (${SECONDS}s)"
-    for set in one many; do
+    for set in one many small; do
       mkdir -p "lists/$set.$tool"
-      if [[ $set == one ]]; then (cd check && "$peer" one.bin); else (cd check && "$peer" many*.bin); fi \
-        >"lists/$set.$tool/SUMS"
+      case $set in
+        one) (cd check && "$peer" one.bin) ;;
+        many) (cd check && "$peer" many*.bin) ;;
+        small) (cd check && "$peer" small/*) ;;
+      esac >"lists/$set.$tool/SUMS"
       cp "lists/$set.$tool/SUMS" "lists/$set.$tool/${LIST_NAME[$tool]}"
-      target=${CHECK_TARGET[$tool]}
-      files="1 of ${check_mb} MiB"
-      if [[ $set == many ]]; then
-        target=$(awk -v t="$target" -v p="$CHECK_PARALLEL" 'BEGIN { printf "%.2f\n", t * p }')
-        files="$check_files of 8 MiB"
-      fi
+      case $set in
+        one) target=${CHECK_TARGET[$tool]} files="1 of ${check_mb} MiB" ;;
+        many) target=${CHECK_MANY_TARGET[$tool]} files="$check_files of 8 MiB" ;;
+        small) target=${CHECK_SMALL_TARGET[$tool]} files="$check_small of 4 KiB" ;;
+      esac
       for name in SUMS "${LIST_NAME[$tool]}"; do
         list=../lists/$set.$tool/$name
-        cat check/* >/dev/null
+        cat check/*.bin >/dev/null
+        (cd check/small && cat -- * >/dev/null)
         { read -r _ _ t_n; read -r _ _ t_t; read -r _ _ t_p; } < <(cd check && "$python" ../run.py "$runs" "" - \
             "$checker" "$list" ::: "$checker" --tool "$tool" "$list" ::: "$peer" -c "$list")
         r=$(ratio "$t_p" "$t_n")

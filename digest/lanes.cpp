@@ -54,6 +54,11 @@ const LaneAlgorithm kLaneAlgorithms[] = {
     {Algorithm::kSha256, 8,
      {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}, true,
      {{nullptr, 0}, {Sha256Avx2, 8, true}, {Sha256Avx512, 16}}},
+    // SHA-224: SHA-256's compression from other initial values, its
+    // digest the first seven words.
+    {Algorithm::kSha224, 8,
+     {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4}, true,
+     {{nullptr, 0}, {Sha256Avx2, 8, true}, {Sha256Avx512, 16}}},
 };
 // clang-format on
 
@@ -259,7 +264,7 @@ std::string TakeLaneDigest(LaneSet& set, std::size_t lane) {
   Lane& entry = set.lanes[lane];
   if (entry.state != LaneState::kFinished) return {};
   unsigned char digest[kMaxWords * 4];
-  const std::size_t words = set.algorithm->words;
+  const std::size_t words = InfoOf(set.algorithm->algorithm).digest_size / 4;
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint32_t word = set.state[w * set.kernel.lanes + lane];
     for (int i = 0; i < 4; ++i) {

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr Algorithm kAlgorithms[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha256};
+constexpr Algorithm kLaneAlgorithmsFuzzed[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha224,
+                                               Algorithm::kSha256};
 // Lengths around one and two blocks' padding, and a few longer.
 constexpr std::size_t kLengths[] = {0,   1,   3,   55,  56,  57,  63,  64,  65,  111, 112,  119,
                                     120, 121, 127, 128, 129, 183, 184, 191, 192, 193, 1000, 4103};
@@ -111,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (paths.empty()) return 0;
   Input input{data, size};
   const std::uint8_t choice = input.Next();
-  const Algorithm algorithm = kAlgorithms[choice % std::size(kAlgorithms)];
-  const LanePath path = paths[(choice / std::size(kAlgorithms)) % paths.size()];
+  const Algorithm algorithm = kLaneAlgorithmsFuzzed[choice % std::size(kLaneAlgorithmsFuzzed)];
+  const LanePath path = paths[(choice / std::size(kLaneAlgorithmsFuzzed)) % paths.size()];
   // Small buffers fill up often, so that lanes must wait for a compression.
   const std::size_t read_bytes = 64 * (1 + input.Next() % 8);
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha256};
+constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha224, Algorithm::kSha256};
 
 std::string Reference(Algorithm algorithm, const std::string& message) {
   Result<DigestState> state = NewDigest(algorithm);
