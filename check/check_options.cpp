@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "base/output.h"
 #include "base/quote.h"
 #include "base/tools.h"
 
@@ -119,7 +120,7 @@ std::string TryHelp() { return "Try '" + std::string(kCheckProgram) + " --help' 
 CheckCommand Error(std::string text) {
   CheckCommand command;
   command.action = CheckCommand::Action::kError;
-  command.message = std::string(kCheckProgram) + ": " + text + "\n" + TryHelp();
+  command.message = DiagnosticLine(kCheckProgram, Failure{std::move(text), std::nullopt}) + TryHelp();
   return command;
 }
 
