@@ -43,8 +43,7 @@ struct ListHints {
 struct Job {
   std::size_t line_number = 0;
   std::optional<ListEntry> entry;  // nullopt: the line is malformed
-  CandidateList candidates;        // in table order until put in the order to try them
-  bool ordered = false;
+  CandidateList candidates;        // in the order to try them, as last put (OrderJob)
   ListHints* hints = nullptr;
   FileProgress progress;
   std::optional<Result<Match>> outcome;  // set once the file is digested

@@ -132,10 +132,14 @@ void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept
 }
 
 void OrderJob(Job& job) {
-  if (job.ordered) return;
   const std::size_t digest_size = job.entry->hex.size() / 2;
   job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(digest_size));
-  job.ordered = true;
+}
+
+bool FirstCandidateKnown(const Job& job) {
+  const Algorithm first = job.candidates.front();
+  return job.candidates.count == 1 || job.hints->named.test(static_cast<std::size_t>(first)) ||
+         job.hints->matched.For(job.entry->hex.size() / 2) == first;
 }
 
 void SettleJob(Job& job, Result<Match> outcome) {

@@ -50,8 +50,14 @@ inline constexpr std::string_view kStandardInputName = "-";
 Result<Match> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
                          std::span<char> block, FileProgress& progress, std::size_t spare_threads, Reads reads);
 
-// Puts the job's candidates in the order to try them, once.
+// Puts the job's candidates in the order to try them, from what is known
+// now: again just before the job runs, since earlier lines may have taught
+// more meanwhile.
 void OrderJob(Job& job);
+
+// Whether the job's first candidate is more than a guess: its only one,
+// the one the list's name points at, or the one earlier lines matched.
+bool FirstCandidateKnown(const Job& job);
 
 // Gives the job its outcome, and remembers the algorithm that matched for
 // the lines after it.

@@ -61,7 +61,11 @@ std::size_t WorkerPool::TakeBatch(Batch& batch) {
   // A worker takes a few files at once where many wait, so that a list of
   // small files costs a hand-off per batch rather than per file; few at a
   // time where few wait, so that the workers stay evenly loaded.
-  const std::size_t count = std::clamp<std::size_t>(pending_.size() / (2 * workers_.size()), 1, kMaxBatch);
+  // One alone while its algorithm is a guess: what it teaches orders the
+  // lines after it.
+  std::size_t count = std::clamp<std::size_t>(pending_.size() / (2 * workers_.size()), 1, kMaxBatch);
+  OrderJob(*pending_.front());
+  if (!FirstCandidateKnown(*pending_.front())) count = 1;
   batch.count = count;
   std::copy_n(pending_.begin(), count, batch.jobs.begin());
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
@@ -75,6 +79,10 @@ std::size_t WorkerPool::TakeBatch(Batch& batch) {
 std::optional<Algorithm> WorkerPool::LaneAlgorithm() {
   Job& front = *pending_.front();
   OrderJob(front);
+  // Lanes full of a guess that proves wrong would read every file twice:
+  // the first lines of an ambiguous length go one at a time, until one of
+  // them has shown which algorithm the list uses.
+  if (!FirstCandidateKnown(front)) return std::nullopt;
   const Algorithm algorithm = front.candidates.front();
   const std::size_t worthwhile = LaneWorthwhile(algorithm);
   const std::size_t lanes = std::min(LanesFor(algorithm), files_each_);
