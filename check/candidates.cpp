@@ -68,8 +68,14 @@ CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& name
     if (named.test(static_cast<std::size_t>(algorithm))) return 0;
     return learned == algorithm ? 1 : 2;
   };
-  std::stable_sort(candidates.algorithms.begin(), candidates.algorithms.begin() + candidates.count,
-                   [&](Algorithm a, Algorithm b) { return rank(a) < rank(b); });
+  // An insertion sort: stable, and no allocation for a handful of items.
+  Algorithm* items = candidates.algorithms.data();
+  for (std::size_t i = 1; i < candidates.count; ++i) {
+    const Algorithm moving = items[i];
+    std::size_t j = i;
+    for (; j > 0 && rank(items[j - 1]) > rank(moving); --j) items[j] = items[j - 1];
+    items[j] = moving;
+  }
   return candidates;
 }
 

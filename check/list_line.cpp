@@ -16,8 +16,12 @@ std::string_view SkipBlanks(std::string_view text) {
 std::optional<std::string> FoldHex(std::string_view text) {
   std::string hex(text);
   for (char& c : hex) {
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    const auto byte = static_cast<unsigned>(static_cast<unsigned char>(c));
+    if (byte - '0' < 10u) continue;
+    // Setting the 0x20 bit lowers 'A'-'F'; only letters may take it.
+    const unsigned letter = byte | 0x20u;
+    if (letter - 'a' >= 6u) return std::nullopt;
+    c = static_cast<char>(letter);
   }
   return hex;
 }
@@ -158,7 +162,11 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   std::string_view rest = SkipBlanks(line);
   bool escaped = !rest.empty() && rest.front() == '\\';
   if (escaped) rest.remove_prefix(1);
-  if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
+  // Only a line with a parenthesis can be tagged: the common untagged
+  // line is spared the search through every spelling.
+  if (rest.find('(') != std::string_view::npos) {
+    if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
+  }
   return ParseUntagged(rest, escaped);
 }
 

@@ -139,6 +139,11 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
 TEST(ParseListLine, MalformedLines) {
   std::string non_hex = H64;
   non_hex[10] = 'g';
+  // Bytes one bit away from a hex digit: folding case must not make them one.
+  std::string near_digit = H64, near_letter = H64, near_upper = H64;
+  near_digit[3] = '\x10';
+  near_letter[3] = '`';
+  near_upper[3] = 'G';
   // clang-format off
   const std::string cases[] = {
       "", " ", "\t", "\r", "#" + H64 + "  foo", "garbage", "\xff\xfe\x01",
@@ -146,6 +151,7 @@ TEST(ParseListLine, MalformedLines) {
       H64, H64 + " ", H64 + "  ", H64 + " *", H64 + "\r", H64 + "  \r",
       // digest: a length no algorithm has, a non-hex digit, something before it
       Hex(63) + "  foo", Hex(65) + "  foo", Hex(48) + "  foo", Hex(0) + "  foo", non_hex + "  foo",
+      near_digit + "  foo", near_letter + "  foo", near_upper + "  foo",
       "x" + H64 + "  foo", "\\ " + H64 + "  foo", "\\\\" + H64 + "  foo",
       // escapes: only \\, \n and \r, never a final lone backslash
       "\\" + H64 + "  a\\tb", "\\" + H64 + "  foo\\", "\\" + H64 + "  \\x",
