@@ -50,10 +50,10 @@ void WorkerPool::Submit(std::span<Job* const> jobs) {
 
 bool WorkerPool::WaitFor(const Job& job, std::optional<std::chrono::milliseconds> timeout) {
   std::unique_lock lock(mutex_);
-  auto done = [&job] { return job.done.load(std::memory_order_acquire); };
-  awaited_ = &job;
+  auto done = [&job] { return job.done.load(); };
+  awaited_.store(&job);
   const bool finished = timeout ? job_done_.wait_for(lock, *timeout, done) : (job_done_.wait(lock, done), true);
-  awaited_ = nullptr;
+  awaited_.store(nullptr);
   return finished;
 }
 
@@ -115,13 +115,14 @@ bool WorkerPool::GiveBack(Job& job) {
 }
 
 void WorkerPool::Finished(Job& job) {
-  job.done.store(true, std::memory_order_release);
-  bool awaited;
-  {
-    std::lock_guard lock(mutex_);
-    awaited = awaited_ == &job;
-  }
-  if (awaited) job_done_.notify_all();
+  // No lock for a job nobody waits on, which is most of them. Both sides
+  // store, then load the other's store, sequentially consistent: either
+  // the writer sees the job done and does not sleep, or this sees the
+  // writer waiting and wakes it, under the lock it sleeps with.
+  job.done.store(true);
+  if (awaited_.load() != &job) return;
+  { std::lock_guard lock(mutex_); }
+  job_done_.notify_all();
 }
 
 void WorkerPool::Serve(std::span<char> block) {
@@ -167,7 +168,8 @@ void WorkerPool::Serve(std::span<char> block) {
       // Only the writer waits on a job, and only on the one it needs next:
       // it is woken once per batch at most, not once per file. Its wait
       // checks the job under this lock, so a job done above is never missed.
-      wake_writer = awaited_ != nullptr && awaited_->done.load(std::memory_order_acquire);
+      const Job* awaited = awaited_.load();
+      wake_writer = awaited != nullptr && awaited->done.load(std::memory_order_acquire);
     }
     if (wake_writer) job_done_.notify_all();
     if (lent > 0) work_ready_.notify_all();

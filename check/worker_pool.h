@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -78,8 +79,8 @@ class WorkerPool {
   std::condition_variable work_ready_;
   std::condition_variable job_done_;
   std::deque<Job*> pending_;
-  std::size_t busy_ = 0;          // workers running a job, and workers' shares lent to one
-  const Job* awaited_ = nullptr;  // the job the writer waits for, if any
+  std::size_t busy_ = 0;                      // workers running a job, and workers' shares lent to one
+  std::atomic<const Job*> awaited_{nullptr};  // the job the writer waits for, if any
   bool closing_ = false;
   bool joined_ = false;
   std::vector<Worker> workers_;
