@@ -103,7 +103,7 @@ struct Named {
   const char* name;
   Algorithm algorithm;
 };
-constexpr Named kAlgorithms[] = {
+constexpr Named kProbedAlgorithms[] = {
     {"MD5", Algorithm::kMd5}, {"SHA-1", Algorithm::kSha1}, {"SHA-256", Algorithm::kSha256}};
 struct NamedPath {
   const char* name;
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   std::printf("\n|---|---:|");
   for (std::size_t i = 0; i < std::size(kPaths); ++i) std::printf("---:|---:|");
   std::printf("\n");
-  for (const Named& a : kAlgorithms) {
+  for (const Named& a : kProbedAlgorithms) {
     std::printf("| %s | %.0f |", a.name, LibraryRate(a.algorithm, bytes));
     for (const NamedPath& p : kPaths) {
       if (LaneCount(a.algorithm, p.path) == 0) {
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     std::printf("\n|---|");
     for (std::size_t i = 0; i < std::size(kSizes); ++i) std::printf("---:|");
     std::printf("\n");
-    for (const Named& a : kAlgorithms) {
+    for (const Named& a : kProbedAlgorithms) {
       std::printf("| %s |", a.name);
       for (std::size_t size : kSizes) {
         std::printf(" %.0f |", FilesRate(a.algorithm, ChosenLanePath(), memfd, kFileBytes, bytes / kFileBytes, size));
