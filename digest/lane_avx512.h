@@ -94,49 +94,4 @@ struct Avx512 {
   }
 };
 
-// Two sets of 16 lanes, step by step side by side: MD5's steps each wait
-// on the one before, and a second, independent chain fills the wait.
-struct Avx512Twice {
-  struct Vec {
-    __m512i low, high;
-  };
-  static constexpr std::size_t kLanes = 32;
-
-  static Vec Set1(std::uint32_t x) { return {Avx512::Set1(x), Avx512::Set1(x)}; }
-  static Vec Load(const std::uint32_t* p) { return {Avx512::Load(p), Avx512::Load(p + 16)}; }
-  static void Store(std::uint32_t* p, Vec v, std::uint32_t mask) {
-    Avx512::Store(p, v.low, mask & 0xffff);
-    Avx512::Store(p + 16, v.high, mask >> 16);
-  }
-  static Vec Add(Vec a, Vec b) { return {Avx512::Add(a.low, b.low), Avx512::Add(a.high, b.high)}; }
-  static Vec Xor(Vec a, Vec b) { return {Avx512::Xor(a.low, b.low), Avx512::Xor(a.high, b.high)}; }
-  template <int n>
-  static Vec Rol(Vec x) {
-    return {Avx512::Rol<n>(x.low), Avx512::Rol<n>(x.high)};
-  }
-  template <int n>
-  static Vec Shr(Vec x) {
-    return {Avx512::Shr<n>(x.low), Avx512::Shr<n>(x.high)};
-  }
-  static Vec Choose(Vec x, Vec y, Vec z) {
-    return {Avx512::Choose(x.low, y.low, z.low), Avx512::Choose(x.high, y.high, z.high)};
-  }
-  static Vec Parity(Vec x, Vec y, Vec z) {
-    return {Avx512::Parity(x.low, y.low, z.low), Avx512::Parity(x.high, y.high, z.high)};
-  }
-  static Vec Majority(Vec x, Vec y, Vec z) {
-    return {Avx512::Majority(x.low, y.low, z.low), Avx512::Majority(x.high, y.high, z.high)};
-  }
-  static Vec Md5I(Vec x, Vec y, Vec z) {
-    return {Avx512::Md5I(x.low, y.low, z.low), Avx512::Md5I(x.high, y.high, z.high)};
-  }
-  static void LoadWords(const unsigned char* const* at, Vec (&w)[16]) {
-    __m512i low[16];
-    __m512i high[16];
-    Avx512::LoadWords(at, low);
-    Avx512::LoadWords(at + 16, high);
-    for (std::size_t i = 0; i < 16; ++i) w[i] = {low[i], high[i]};
-  }
-};
-
 }  // namespace

@@ -20,7 +20,6 @@ using LaneCompress = void (*)(std::uint32_t* state, const unsigned char* const* 
                               std::uint32_t mask);
 
 // 16 lanes (AVX-512F and BW); MD5 also in 32, as two sets of 16.
-void Md5TwiceAvx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
 void Md5Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
 void Sha1Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
 void Sha256Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);

@@ -48,7 +48,7 @@ struct LaneAlgorithm {
 // clang-format off
 const LaneAlgorithm kLaneAlgorithms[] = {
     {Algorithm::kMd5, 4, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, false,
-     {{nullptr, 0}, {Md5Avx2, 8}, {Md5TwiceAvx512, 32}}},
+     {{nullptr, 0}, {Md5Avx2, 8}, {Md5Avx512, 16}}},
     {Algorithm::kSha1, 5, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0}, true,
      {{nullptr, 0}, {Sha1Avx2, 8}, {Sha1Avx512, 16}}},
     {Algorithm::kSha256, 8,

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
 // Lanes: many files digested at once on one core, one message per 32-bit
-// lane of the processor's vector registers, for MD5, SHA-1 and SHA-256: 16
-// with AVX-512 (32 for MD5, as two sets of 16) and 8 with AVX2. Where there is no lane path for an algorithm
+// lane of the processor's vector registers, for MD5, SHA-1, SHA-224 and
+// SHA-256: 16 with AVX-512 and 8 with AVX2. Where there is no lane path for an algorithm
 // (another algorithm, a processor without AVX2, or NINESUM_LANES=off),
 // LaneCount says 0 and callers digest through NewDigest as before; the
 // digests are the same either way.
@@ -31,7 +31,7 @@
 #include "base/tools.h"
 
 // The most lanes any path has.
-inline constexpr std::size_t kMaxLanes = 32;
+inline constexpr std::size_t kMaxLanes = 16;
 
 // The instruction sets that have lanes, narrowest first.
 enum class LanePath { kOff, kAvx2, kAvx512 };
@@ -73,7 +73,7 @@ Status DigestFilesInLanes(Algorithm algorithm, const std::function<std::optional
 // Bytes each lane reads at a time. Measured with bench/lanes_probe over
 // files in memory, 16 to 64 KiB read alike (MD5 in 16 lanes 5.9 GB/s) and
 // 128 KiB and more lose as the buffers outgrow the core's L2 cache: 32 KiB,
-// 1 MiB in all for MD5's 32 lanes.
+// 512 KiB in all for 16 lanes.
 inline constexpr std::size_t kLaneReadBytes = 32 * 1024;
 
 // The same on a path of the caller's choice, whether or not libgcrypt would
