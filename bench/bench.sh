@@ -513,7 +513,7 @@ for i in range(int(sys.argv[1])): open(f"check/small/s{i:05d}", "wb").write(os.u
   echo
   echo "The same list, written by the peer, verified as people type it: \`TOOL -c LIST\` against \`ninesum-check LIST\`," \
        "without \`--tool\`, the list named \`SUMS\` and as coreutils users name it (\`SHA256SUMS\` ...)." \
-       "The \`--tool TOOL\` column is for reference. Median of $runs interleaved runs; output to /dev/null." \
+       "The \`--tool TOOL\` column is for reference. Median of $runs interleaved runs ($((3 * runs)) for the small files); output to /dev/null." \
        "Ratio = peer time / ninesum-check time without \`--tool\` (higher is better), on $(nproc) CPUs." \
        "Last column: without \`--tool\` over with it (at most $CHECK_NO_TOOL_SLACK)."
   echo
@@ -532,16 +532,19 @@ for i in range(int(sys.argv[1])): open(f"check/small/s{i:05d}", "wb").write(os.u
         small) (cd check && "$peer" small/*) ;;
       esac >"lists/$set.$tool/SUMS"
       cp "lists/$set.$tool/SUMS" "lists/$set.$tool/${LIST_NAME[$tool]}"
+      # A run over the small files lasts a few hundredths of a second: it
+      # gets three times the runs, so that its median settles as well.
+      set_runs=$runs
       case $set in
         one) target=${CHECK_TARGET[$tool]} files="1 of ${check_mb} MiB" ;;
         many) target=${CHECK_MANY_TARGET[$tool]} files="$check_files of 8 MiB" ;;
-        small) target=${CHECK_SMALL_TARGET[$tool]} files="$check_small of 4 KiB" ;;
+        small) target=${CHECK_SMALL_TARGET[$tool]} files="$check_small of 4 KiB" set_runs=$((3 * runs)) ;;
       esac
       for name in SUMS "${LIST_NAME[$tool]}"; do
         list=../lists/$set.$tool/$name
         cat check/*.bin >/dev/null
         (cd check/small && cat -- * >/dev/null)
-        { read -r _ _ t_n; read -r _ _ t_t; read -r _ _ t_p; } < <(cd check && "$python" ../run.py "$runs" "" - \
+        { read -r _ _ t_n; read -r _ _ t_t; read -r _ _ t_p; } < <(cd check && "$python" ../run.py "$set_runs" "" - \
             "$checker" "$list" ::: "$checker" --tool "$tool" "$list" ::: "$peer" -c "$list")
         r=$(ratio "$t_p" "$t_n")
         slack=$(ratio "$t_n" "$t_t")
