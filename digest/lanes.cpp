@@ -290,6 +290,22 @@ struct FileRun {
   bool more = true;  // whether `next` may still hand out a file
 };
 
+// Hands a lane's outcome, made by `make`, to `done`. Its text (the hex
+// digest, a read failure's reason) is allocated; where memory runs out for
+// it, the outcome is a failure with no text and `err` instead. A bad_alloc
+// let out would leave the other lanes' files without an outcome, and their
+// caller waiting on them for ever.
+template <typename Make>
+void Report(FileRun& run, std::size_t lane, int err, Make make) {
+  std::optional<Result<std::string>> outcome;
+  try {
+    outcome.emplace(make());
+  } catch (const std::bad_alloc&) {
+    outcome.emplace(Failure{{}, {}, err});
+  }
+  run.done(run.files[lane].tag, std::move(*outcome));
+}
+
 // Gives an idle lane the next file; false when none is left.
 bool StartNextFile(FileRun& run, std::size_t lane) {
   if (!run.more) return false;
@@ -317,7 +333,7 @@ void FeedLane(FileRun& run, std::size_t lane) {
     const Result<std::size_t> got = ReadSome(run.files[lane].fd, LaneSpace(run.set, lane));
     if (!got) {
       DropLane(run.set, lane);
-      run.done(run.files[lane].tag, got.failure());
+      Report(run, lane, got.failure().err, [&]() -> Result<std::string> { return got.failure(); });
     } else if (*got == 0) {
       EndLane(run.set, lane);
     } else {
@@ -343,7 +359,9 @@ Status RunFiles(Algorithm algorithm, LanePath path, const NextFile& next, const 
     if (CompressLanes(run.set) == 0) return Ok();
     for (std::size_t lane = 0; lane < width; ++lane) {
       if (StateOfLane(run.set, lane) == LaneState::kFinished) {
-        run.done(run.files[lane].tag, TakeLaneDigest(run.set, lane));
+        // TakeLaneDigest makes the lane idle before it makes the text: a
+        // lane whose text failed is free all the same.
+        Report(run, lane, ENOMEM, [&]() -> Result<std::string> { return TakeLaneDigest(run.set, lane); });
       }
     }
   }
