@@ -68,7 +68,8 @@ double KernelRate(Algorithm algorithm, LanePath path, std::size_t bytes) {
     std::size_t done = 0;
     while (done < bytes) {
       for (std::size_t lane = 0; lane < width; ++lane) {
-        const std::size_t whole = LaneSpace(lanes, lane).size() / 64 * 64;
+        // Whole blocks of either size: 128 bytes is two of 64.
+        const std::size_t whole = LaneSpace(lanes, lane).size() / 128 * 128;
         FillLane(lanes, lane, whole);
         done += whole;
       }
@@ -103,8 +104,10 @@ struct Named {
   const char* name;
   Algorithm algorithm;
 };
-constexpr Named kProbedAlgorithms[] = {
-    {"MD5", Algorithm::kMd5}, {"SHA-1", Algorithm::kSha1}, {"SHA-256", Algorithm::kSha256}};
+constexpr Named kProbedAlgorithms[] = {{"MD5", Algorithm::kMd5},
+                                       {"SHA-1", Algorithm::kSha1},
+                                       {"SHA-256", Algorithm::kSha256},
+                                       {"SHA-512", Algorithm::kSha512}};
 struct NamedPath {
   const char* name;
   LanePath path;

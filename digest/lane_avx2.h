@@ -36,6 +36,7 @@ namespace {
 
 struct Avx2 {
   using Vec = __m256i;
+  using Word = std::uint32_t;
   static constexpr std::size_t kLanes = 8;
 
   static Vec Set1(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }

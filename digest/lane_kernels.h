@@ -7,13 +7,15 @@
 // that lacks that set (lanes.cpp chooses).
 //
 // The chaining state is word-major: word w of lane l is state[w * lanes + l],
-// so that a kernel loads each word of all lanes as one vector.
+// so that a kernel loads each word of all lanes as one vector. A 64-bit
+// word (SHA-512) is two 32-bit units, low half first: state[2 * (w * lanes
+// + l)] and the one after.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Compresses `blocks` consecutive 64-byte blocks from data[l] into the
+// Compresses `blocks` consecutive blocks (64 bytes, 128 for SHA-512) from data[l] into the
 // state of lane l, for each lane l whose bit is set in `mask`. The other
 // lanes' states are left as they were and their data pointers are not read.
 using LaneCompress = void (*)(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks,
@@ -23,6 +25,8 @@ using LaneCompress = void (*)(std::uint32_t* state, const unsigned char* const* 
 void Md5Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
 void Sha1Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
 void Sha256Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
+// 8 lanes of 64-bit words (AVX-512F and BW).
+void Sha512Avx512(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);
 
 // 8 lanes (AVX2).
 void Md5Avx2(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask);

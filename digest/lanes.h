@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// Lanes: many files digested at once on one core, one message per 32-bit
-// lane of the processor's vector registers, for MD5, SHA-1, SHA-224 and
-// SHA-256: 16 with AVX-512 and 8 with AVX2. Where there is no lane path for an algorithm
+// Lanes: many files digested at once on one core, one message per lane of
+// the processor's vector registers: MD5, SHA-1, SHA-224 and SHA-256 in
+// 32-bit lanes, 16 with AVX-512 and 8 with AVX2; SHA-384 and SHA-512 in 8
+// 64-bit lanes, with AVX-512 only. Where there is no lane path for an algorithm
 // (another algorithm, a processor without AVX2, or NINESUM_LANES=off),
 // LaneCount says 0 and callers digest through NewDigest as before; the
 // digests are the same either way.
@@ -100,7 +101,7 @@ struct LaneSetDeleter {
 using LaneSetPtr = std::unique_ptr<LaneSet, LaneSetDeleter>;
 
 // A set of up to LaneCount(algorithm, path) lanes, each with a buffer for
-// `read_bytes` at a time (at least 64). With too little memory for all the
+// `read_bytes` at a time (at least a block). With too little memory for all the
 // lanes it has fewer, down to one; a Failure when there is no lane path or
 // no memory for even one.
 Result<LaneSetPtr> NewLaneSet(Algorithm algorithm, LanePath path, std::size_t read_bytes = kLaneReadBytes);
@@ -129,7 +130,7 @@ void EndLane(LaneSet& set, std::size_t lane);
 // Drops a lane's message, whatever its state: the lane becomes idle.
 void DropLane(LaneSet& set, std::size_t lane);
 
-// Whole 64-byte blocks a lane holds, not yet digested.
+// Whole blocks (64 bytes, 128 for SHA-384 and SHA-512) a lane holds, not yet digested.
 std::size_t LaneBlocks(const LaneSet& set, std::size_t lane);
 
 // Digests, in every lane that holds a whole block, as many blocks as the

@@ -7,5 +7,5 @@
 #include "digest/lane_rounds.h"
 
 void Sha256Avx2(std::uint32_t* state, const unsigned char* const* data, std::size_t blocks, std::uint32_t mask) {
-  Sha256Lanes<Avx2>(state, data, blocks, mask);
+  Sha2Lanes<Avx2>(state, data, blocks, mask);
 }

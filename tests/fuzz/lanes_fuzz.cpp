@@ -20,11 +20,12 @@
 
 namespace {
 
-constexpr Algorithm kLaneAlgorithmsFuzzed[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha224,
-                                               Algorithm::kSha256};
-// Lengths around one and two blocks' padding, and a few longer.
-constexpr std::size_t kLengths[] = {0,   1,   3,   55,  56,  57,  63,  64,  65,  111, 112,  119,
-                                    120, 121, 127, 128, 129, 183, 184, 191, 192, 193, 1000, 4103};
+constexpr Algorithm kLaneAlgorithmsFuzzed[] = {Algorithm::kMd5,    Algorithm::kSha1,   Algorithm::kSha224,
+                                               Algorithm::kSha256, Algorithm::kSha384, Algorithm::kSha512};
+// Lengths around one and two blocks' padding (64-byte blocks and 128-byte
+// ones), and a few longer.
+constexpr std::size_t kLengths[] = {0,   1,   3,   55,  56,  57,  63,  64,  65,  111, 112, 119, 120, 121,  127,
+                                    128, 129, 183, 184, 191, 192, 193, 239, 240, 241, 255, 256, 257, 1000, 4103};
 // The bytes one feeding gives a lane, at most.
 constexpr std::size_t kPieces[] = {1, 7, 55, 63, 64, 65, 128, 300, 100000};
 
@@ -105,14 +106,15 @@ void Drain(Run& run) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<LanePath> paths;
-  for (LanePath path : {LanePath::kAvx2, LanePath::kAvx512}) {
-    if (LaneCount(Algorithm::kMd5, path) > 0) paths.push_back(path);
-  }
-  if (paths.empty()) return 0;
   Input input{data, size};
   const std::uint8_t choice = input.Next();
   const Algorithm algorithm = kLaneAlgorithmsFuzzed[choice % std::size(kLaneAlgorithmsFuzzed)];
+  // The paths this processor has for the digest (SHA-384 and SHA-512 have AVX-512 alone).
+  std::vector<LanePath> paths;
+  for (LanePath path : {LanePath::kAvx2, LanePath::kAvx512}) {
+    if (LaneCount(algorithm, path) > 0) paths.push_back(path);
+  }
+  if (paths.empty()) return 0;
   const LanePath path = paths[(choice / std::size(kLaneAlgorithmsFuzzed)) % paths.size()];
   // Small buffers fill up often, so that lanes must wait for a compression.
   const std::size_t read_bytes = 64 * (1 + input.Next() % 8);

@@ -26,7 +26,10 @@
 
 namespace {
 
-constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5, Algorithm::kSha1, Algorithm::kSha224, Algorithm::kSha256};
+// SHA-384 and SHA-512 have AVX-512 lanes alone; a path without lanes for
+// a digest is passed over.
+constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5,    Algorithm::kSha1,   Algorithm::kSha224,
+                                         Algorithm::kSha256, Algorithm::kSha384, Algorithm::kSha512};
 
 std::string Reference(Algorithm algorithm, const std::string& message) {
   Result<DigestState> state = NewDigest(algorithm);
@@ -108,6 +111,7 @@ TEST_P(LanePathTest, PublishedMessagesInEveryLane) {
       std::string(1000000, 'a'),
   };
   for (Algorithm algorithm : kLaneAlgorithms) {
+    if (LaneCount(algorithm, GetParam()) == 0) continue;
     Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam());
     ASSERT_TRUE(set) << set.failure().reason;
     const std::size_t width = LaneWidth(**set);
@@ -125,6 +129,49 @@ TEST_P(LanePathTest, PublishedMessagesInEveryLane) {
   }
 }
 
+// SHA-384 and SHA-512 in their 8 AVX-512 lanes against FIPS 180-4's
+// published digests, not libgcrypt's, in every lane at once.
+TEST(Lanes, Sha512FamilyPublishedDigests) {
+  if (LaneCount(Algorithm::kMd5, LanePath::kAvx512) == 0) GTEST_SKIP() << "this processor lacks AVX-512";
+  const std::string two_blocks =
+      "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrst"
+      "u";
+  struct Case {
+    Algorithm algorithm;
+    std::string message;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {Algorithm::kSha512, "abc",
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80"
+       "e2a9"
+       "ac94fa54ca49f"},
+      {Algorithm::kSha512, two_blocks,
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd265"
+       "45e9"
+       "6e55b874be909"},
+      {Algorithm::kSha512, std::string(1000000, 'a'),
+       "e718483d0ce769644e2e42c7bc15b4638e1f98b13b2044285632a803afa973ebde0ff244877ea60a4cb0432ce577c31beb009c5c2c49aa2"
+       "e4ea"
+       "db217ad8cc09b"},
+      {Algorithm::kSha384, "abc",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {Algorithm::kSha384, two_blocks,
+       "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"},
+      {Algorithm::kSha384, std::string(1000000, 'a'),
+       "9d0e1809716474cb086e834e310a4a1ced149e9c00f248527972cec5704c2a5b07b8b3dc38ecc4ebae97ddd87f3d8985"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(LaneCount(c.algorithm, LanePath::kAvx512), 8U);
+    Result<LaneSetPtr> set = NewLaneSet(c.algorithm, LanePath::kAvx512);
+    ASSERT_TRUE(set) << set.failure().reason;
+    const std::vector<std::string> digests = DigestInLanes(**set, std::vector<std::string>(8, c.message), 4096);
+    for (std::size_t lane = 0; lane < digests.size(); ++lane) {
+      EXPECT_EQ(digests[lane], c.hex) << "lane " << lane << ", message of length " << c.message.size();
+    }
+  }
+}
+
 // Lengths at the edges of the padding, from one byte to many blocks, in
 // pieces that cut blocks anywhere, with lanes ending at different times.
 TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
@@ -132,6 +179,7 @@ TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
   std::vector<std::string> messages;
   for (unsigned i = 0; i < 40; ++i) messages.push_back(Filler(lengths[(i * 7) % std::size(lengths)], i));
   for (Algorithm algorithm : kLaneAlgorithms) {
+    if (LaneCount(algorithm, GetParam()) == 0) continue;
     for (std::size_t piece : {1U, 13U, 64U, 100000U}) {
       Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 256);
       ASSERT_TRUE(set) << set.failure().reason;
@@ -148,10 +196,12 @@ TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
 // others go on with, and its message comes out whole afterwards.
 TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
   for (Algorithm algorithm : kLaneAlgorithms) {
+    if (LaneCount(algorithm, GetParam()) == 0) continue;
     Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 1024);
     ASSERT_TRUE(set) << set.failure().reason;
     LaneSet& lanes = **set;
-    const std::string waiting = Filler(100, 1);
+    // 130 bytes are whole blocks and 2 more, whichever the block size.
+    const std::string waiting = Filler(300, 1);
     const std::string running = Filler(5000, 2);
     auto fill = [&](std::size_t lane, std::string_view bytes) {
       std::span<char> space = LaneSpace(lanes, lane);
@@ -160,16 +210,19 @@ TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
       FillLane(lanes, lane, bytes.size());
     };
     StartLane(lanes, 0);
-    fill(0, std::string_view(waiting).substr(0, 70));
+    fill(0, std::string_view(waiting).substr(0, 130));
     StartLane(lanes, 1);
-    EXPECT_EQ(CompressLanes(lanes), 1U);  // lane 0's first block; lane 1 holds none
+    const std::size_t first = LaneBlocks(lanes, 0);
+    ASSERT_GE(first, 1U);
+    EXPECT_EQ(CompressLanes(lanes), first);  // lane 0's first blocks; lane 1 holds none
+    EXPECT_EQ(LaneBlocks(lanes, 0), 0U);
     for (std::size_t at = 0; at < running.size(); at += 1000) {
       fill(1, std::string_view(running).substr(at, 1000));
       while (CompressLanes(lanes) > 0) {
       }
     }
     EndLane(lanes, 1);
-    fill(0, std::string_view(waiting).substr(70));
+    fill(0, std::string_view(waiting).substr(130));
     EndLane(lanes, 0);
     while (CompressLanes(lanes) > 0) {
     }
@@ -246,6 +299,7 @@ TEST_F(LaneFilesTest, FilesOfUnequalLengthsOnEveryPath) {
   for (LanePath path : {LanePath::kAvx512, LanePath::kAvx2}) {
     if (LaneCount(Algorithm::kMd5, path) == 0) continue;
     for (Algorithm algorithm : kLaneAlgorithms) {
+      if (LaneCount(algorithm, path) == 0) continue;
       for (int fd : fds) ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
       const std::map<std::size_t, Result<std::string>> outcomes = DigestFiles(algorithm, path, fds);
       ASSERT_EQ(outcomes.size(), fds.size());
@@ -288,10 +342,9 @@ TEST(Lanes, NoLanePathTakesNoFile) {
     LanePath path;
   };
   const Case cases[] = {
-      {Algorithm::kMd5, LanePath::kOff},
-      {Algorithm::kSha256, LanePath::kOff},
-      {Algorithm::kSha512, LanePath::kAvx512},
-      {Algorithm::kSha3_256, LanePath::kAvx2},
+      {Algorithm::kMd5, LanePath::kOff},     {Algorithm::kSha256, LanePath::kOff},
+      {Algorithm::kSha512, LanePath::kAvx2}, {Algorithm::kSha384, LanePath::kAvx2},
+      {Algorithm::kSha512, LanePath::kOff},  {Algorithm::kSha3_256, LanePath::kAvx2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LaneCount(c.algorithm, c.path), 0U);
