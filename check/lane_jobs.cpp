@@ -46,8 +46,8 @@ std::size_t LanesFor(Algorithm algorithm) {
 }
 
 // Measured per core with bench/lanes_probe: one lane digests about a
-// third of what libgcrypt's single stream does for MD5, a sixth for SHA-1
-// and a ninth for SHA-256 with the SHA extensions. Half the lanes busy
+// third of what libgcrypt's single stream does for MD5, a sixth for SHA-1,
+// a ninth for SHA-256 with the SHA extensions and a half for SHA-512. Half the lanes busy
 // beats one stream for all three, with room for the list's tail.
 std::size_t LaneWorthwhile(Algorithm algorithm) { return (LanesFor(algorithm) + 1) / 2; }
 
