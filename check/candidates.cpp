@@ -2,7 +2,6 @@
 // Copyright 2026 the ninesum authors
 #include "check/candidates.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -29,8 +28,9 @@ AlgorithmSet NamedByWord(const std::string& word) {
   for (const AlgorithmInfo& row : kAlgorithms) {
     const bool blake2b = row.name.starts_with("BLAKE2b");
     bool hit = Folded(row.name) == word || (blake2b && (word == "b2" || word == "blake2b"));
-    for (std::string_view spelling : row.tags) hit = hit || (!spelling.empty() && Folded(spelling) == word);
-    for (std::string_view spelling : row.openssl) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    for (const Spellings* names : {&row.tags, &row.openssl}) {
+      for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    }
     if (hit) named.set(static_cast<std::size_t>(row.algorithm));
   }
   return named;

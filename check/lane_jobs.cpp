@@ -35,9 +35,6 @@ Result<Match> Judge(Job& job, const Result<std::string>& hex, std::span<char> bl
   return Match();
 }
 
-// Memory ran out: the outcome takes none (see RunJob).
-void SettleOutOfMemory(Job& job) { job.outcome.emplace(Failure{{}, {}, ENOMEM}); }
-
 }  // namespace
 
 std::size_t LanesFor(Algorithm algorithm) {
@@ -47,8 +44,9 @@ std::size_t LanesFor(Algorithm algorithm) {
 
 // Measured per core with bench/lanes_probe: one lane digests about a
 // third of what libgcrypt's single stream does for MD5, a sixth for SHA-1,
-// a ninth for SHA-256 with the SHA extensions and a half for SHA-512. Half the lanes busy
-// beats one stream for all three, with room for the list's tail.
+// a ninth for SHA-256 with the SHA extensions and a half for SHA-512.
+// Half the lanes busy beats one stream for each of them, with room for
+// the list's tail.
 std::size_t LaneWorthwhile(Algorithm algorithm) { return (LanesFor(algorithm) + 1) / 2; }
 
 bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& feed, std::span<char> block) noexcept {

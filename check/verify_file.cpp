@@ -125,10 +125,14 @@ void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept
     SettleJob(job, VerifyFile(job.entry->path, {job.candidates.begin(), job.candidates.end()}, job.entry->hex, block,
                               job.progress, spare_threads, Reads::kLikelyFirst));
   } catch (...) {
-    // Only want of memory throws here. The Failure is built from empty
-    // strings, which take no memory.
-    job.outcome.emplace(Failure{{}, {}, ENOMEM});
+    // Only want of memory throws here.
+    SettleOutOfMemory(job);
   }
+}
+
+void SettleOutOfMemory(Job& job) noexcept {
+  // A Failure of empty strings takes no memory; the writer words it.
+  job.outcome.emplace(Failure{{}, {}, ENOMEM});
 }
 
 void OrderJob(Job& job) {

@@ -59,6 +59,10 @@ void OrderJob(Job& job);
 // the one the list's name points at, or the one earlier lines matched.
 bool FirstCandidateKnown(const Job& job);
 
+// Gives the job an ENOMEM failure without allocating: what a worker does
+// when memory has run out.
+void SettleOutOfMemory(Job& job) noexcept;
+
 // Gives the job its outcome, and remembers the algorithm that matched for
 // the lines after it.
 void SettleJob(Job& job, Result<Match> outcome);
