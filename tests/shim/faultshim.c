@@ -26,6 +26,11 @@
  *   short=N    read/write only: transfer at most N bytes instead of failing.
  *              short=0 is a write that makes no progress (returns 0); it is
  *              refused for reads, where it would be end of file, no fault
+ *   unlink=1   with eof=1, instead of failing: the read's end of file is
+ *              delivered, and the file's name is removed at that moment, as
+ *              a file deleted right after it was first read
+ *   rename=P   the same, but file P is renamed over the file's name: a file
+ *              replaced after it was first read
  *
  * "open" covers open, open64, openat and openat64; "readdir" covers readdir
  * and readdir64. Every matching rule counts the call; the first one inside
@@ -68,6 +73,8 @@ struct rule {
   long eof;         /* 1: only reads that return end of file */
   int err;          /* 0: none */
   long short_count; /* -1: none */
+  long unlink;      /* 1: remove the read file's name at its end */
+  char rename[256]; /* not empty: rename this over the read file's name at its end */
   long seen;        /* calls that passed the filters so far */
 };
 
@@ -134,6 +141,10 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
     copy_path(r->path, sizeof r->path, text);
     return;
   }
+  if (key_length == 6 && memcmp(field, "rename", 6) == 0) {
+    copy_path(r->rename, sizeof r->rename, text);
+    return;
+  }
   /* clang-format off */
   static const struct {
     const char* key;
@@ -144,6 +155,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"after", offsetof(struct rule, after)},
       {"short", offsetof(struct rule, short_count)},
       {"eof", offsetof(struct rule, eof)},
+      {"unlink", offsetof(struct rule, unlink)},
   };
   /* clang-format on */
   char* end;
@@ -184,9 +196,13 @@ static void parse_rule(const char* text, size_t length) {
   }
   if (r->count == -2) r->count = r->nth > 0 ? 1 : -1;
   if (r->nth == 0) r->nth = 1;
-  if (r->err == 0 && r->short_count < 0) die("rule without errno or short", text, length);
+  const int acts = r->unlink != 0 || r->rename[0] != '\0';
+  if (acts && (r->call != CALL_READ || r->eof == 0)) die("unlink and rename need a read and eof=1", text, length);
+  if (r->err == 0 && r->short_count < 0 && !acts) die("rule without errno, short, unlink or rename", text, length);
   if (r->call == CALL_READ && r->short_count == 0) die("short=0 on a read is end of file", text, length);
-  if (r->eof != 0 && (r->call != CALL_READ || r->err == 0)) die("eof needs a read and an errno", text, length);
+  if (r->eof != 0 && (r->call != CALL_READ || (r->err == 0 && !acts))) {
+    die("eof needs a read and an errno, unlink or rename", text, length);
+  }
 }
 
 __attribute__((constructor)) static void load_rules(void) {
@@ -266,7 +282,11 @@ ssize_t read(int fd, void* buffer, size_t count) {
   if (n > 0 && fd >= 0 && fd < MAX_FDS) fd_read[fd] += (unsigned long long)n;
   if (n == 0 && count > 0) {
     struct rule* at_end = fault_matching(CALL_READ, fd, path, 1);
-    if (at_end != NULL) {
+    if (at_end != NULL && at_end->unlink != 0 && path != NULL) {
+      unlink(path);
+    } else if (at_end != NULL && at_end->rename[0] != '\0' && path != NULL) {
+      rename(at_end->rename, path);
+    } else if (at_end != NULL) {
       errno = at_end->err;
       return -1;
     }
