@@ -49,6 +49,10 @@ struct AlgorithmInfo {
   Spellings openssl;
   std::size_t digest_size;   // bytes; the hex text is twice as long
   std::string_view library;  // the digest library's name for it
+  // Seldom seen in checksum lists: an untagged line tries it only after
+  // the common algorithms of its length, in a read of its own, so that a
+  // slow rare digest (SM3) does not set the pace for the common ones.
+  bool rare = false;
 };
 
 // clang-format off
@@ -61,8 +65,8 @@ inline constexpr std::array<AlgorithmInfo, 18> kAlgorithms = {{
     {Algorithm::kSha256,      "SHA-256",     {"SHA256", "SHA-256"},            {"SHA2-256", "SHA256"},           32, "SHA256"},
     {Algorithm::kSha384,      "SHA-384",     {"SHA384", "SHA-384"},            {"SHA2-384", "SHA384"},           48, "SHA384"},
     {Algorithm::kSha512,      "SHA-512",     {"SHA512", "SHA-512"},            {"SHA2-512", "SHA512"},           64, "SHA512"},
-    {Algorithm::kSha512_224,  "SHA-512/224", {"SHA512/224", "SHA-512/224"},    {"SHA2-512/224", "SHA512-224"},   28, "SHA512_224"},
-    {Algorithm::kSha512_256,  "SHA-512/256", {"SHA512/256", "SHA-512/256"},    {"SHA2-512/256", "SHA512-256"},   32, "SHA512_256"},
+    {Algorithm::kSha512_224,  "SHA-512/224", {"SHA512/224", "SHA-512/224"},    {"SHA2-512/224", "SHA512-224"},   28, "SHA512_224", true},
+    {Algorithm::kSha512_256,  "SHA-512/256", {"SHA512/256", "SHA-512/256"},    {"SHA2-512/256", "SHA512-256"},   32, "SHA512_256", true},
     {Algorithm::kSha3_224,    "SHA3-224",    {"SHA3-224"},                     {"SHA3-224"},                     28, "SHA3-224"},
     {Algorithm::kSha3_256,    "SHA3-256",    {"SHA3-256"},                     {"SHA3-256"},                     32, "SHA3-256"},
     {Algorithm::kSha3_384,    "SHA3-384",    {"SHA3-384"},                     {"SHA3-384"},                     48, "SHA3-384"},
@@ -72,7 +76,7 @@ inline constexpr std::array<AlgorithmInfo, 18> kAlgorithms = {{
     {Algorithm::kBlake2b_384, "BLAKE2b-384", {"BLAKE2b-384", "BLAKE2b"},       {"BLAKE2B-384"},                  48, "BLAKE2B_384"},
     {Algorithm::kBlake2b_512, "BLAKE2b-512", {"BLAKE2b", "BLAKE2b-512"},       {"BLAKE2B-512", "BLAKE2b512"},    64, "BLAKE2B_512"},
     {Algorithm::kRipemd160,   "RIPEMD-160",  {"RMD160", "RIPEMD160", "RIPEMD-160"}, {"RIPEMD-160", "RIPEMD160", "RMD160"}, 20, "RIPEMD160"},
-    {Algorithm::kSm3,         "SM3",         {"SM3"},                          {"SM3"},                          32, "SM3"},
+    {Algorithm::kSm3,         "SM3",         {"SM3"},                          {"SM3"},                          32, "SM3", true},
 }};
 // clang-format on
 

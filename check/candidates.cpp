@@ -63,30 +63,56 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
   return NamedByWord(Folded(base.substr(0, base.find('.'))));
 }
 
-CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, std::optional<Algorithm> learned) {
-  auto rank = [&](Algorithm algorithm) {
-    if (named.test(static_cast<std::size_t>(algorithm))) return 0;
-    return learned == algorithm ? 1 : 2;
-  };
-  // An insertion sort: stable, and no allocation for a handful of items.
-  Algorithm* items = candidates.algorithms.data();
-  for (std::size_t i = 1; i < candidates.count; ++i) {
+bool CandidateList::Has(Algorithm algorithm) const {
+  for (Algorithm candidate : *this) {
+    if (candidate == algorithm) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// Sorts the first `count` of `items` by `rank`, lowest first, keeping the
+// order of equals: an insertion sort, with no allocation for a handful.
+template <typename Rank>
+void SortByRank(Algorithm* items, std::size_t count, Rank rank) {
+  for (std::size_t i = 1; i < count; ++i) {
     const Algorithm moving = items[i];
     std::size_t j = i;
     for (; j > 0 && rank(items[j - 1]) > rank(moving); --j) items[j] = items[j - 1];
     items[j] = moving;
   }
+}
+
+}  // namespace
+
+CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, const CandidateList& learned) {
+  auto rank = [&](Algorithm algorithm) -> std::size_t {
+    for (std::size_t i = 0; i < learned.count; ++i) {
+      if (learned.algorithms[i] == algorithm) return i;
+    }
+    if (named.test(static_cast<std::size_t>(algorithm))) return kMaxCandidates;
+    return InfoOf(algorithm).rare ? kMaxCandidates + 2 : kMaxCandidates + 1;
+  };
+  SortByRank(candidates.algorithms.data(), candidates.count, rank);
   return candidates;
 }
 
 void MatchMemory::Learn(Algorithm algorithm) {
-  by_size_[InfoOf(algorithm).digest_size].store(static_cast<unsigned char>(static_cast<std::size_t>(algorithm) + 1),
-                                                std::memory_order_relaxed);
+  matches_[static_cast<std::size_t>(algorithm)].fetch_add(1, std::memory_order_relaxed);
 }
 
-std::optional<Algorithm> MatchMemory::For(std::size_t digest_size) const {
-  if (digest_size >= by_size_.size()) return std::nullopt;
-  const unsigned char row = by_size_[digest_size].load(std::memory_order_relaxed);
-  if (row == 0) return std::nullopt;
-  return static_cast<Algorithm>(row - 1);
+CandidateList MatchMemory::For(std::size_t digest_size) const {
+  CandidateList learned;
+  std::array<std::uint32_t, kAlgorithms.size()> counts{};
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    const std::size_t at = static_cast<std::size_t>(row.algorithm);
+    counts[at] = matches_[at].load(std::memory_order_relaxed);
+    if (row.digest_size == digest_size && counts[at] > 0 && learned.count < kMaxCandidates) {
+      learned.algorithms[learned.count++] = row.algorithm;
+    }
+  }
+  SortByRank(learned.algorithms.data(), learned.count,
+             [&](Algorithm a) { return ~counts[static_cast<std::size_t>(a)]; });
+  return learned;
 }

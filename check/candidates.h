@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -29,6 +30,7 @@ struct CandidateList {
   const Algorithm* end() const { return algorithms.data() + count; }
   bool empty() const { return count == 0; }
   Algorithm front() const { return algorithms[0]; }
+  bool Has(Algorithm algorithm) const;
 };
 
 // The tag's algorithm; else every algorithm of the digest's length that is
@@ -42,20 +44,26 @@ CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced);
 // the name says nothing.
 AlgorithmSet AlgorithmsNamedBy(std::string_view list_name);
 
-// `candidates` put in the order to try them: those the list's name points
-// at first, then the one that matched earlier lines of the same length,
-// then the rest, in table order (the commoner algorithm of a length first).
-CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, std::optional<Algorithm> learned);
+// `candidates` put in the order to try them: those that matched earlier
+// lines of the same length first, in the order `learned` gives them; then
+// those the list's name points at; then the rest, in table order, the rare
+// ones last. What the lines have shown comes
+// before the name: a misleading name then costs one extra read, not one
+// per line.
+CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, const CandidateList& learned);
 
-// What matched earlier lines of a list, one algorithm per digest length.
-// Shared by the workers: it decides only which digest is computed first,
+// What matched earlier lines of a list: how often each algorithm did.
+// Shared by the workers: it decides only which digests are computed first,
 // never a verdict.
 class MatchMemory {
  public:
   void Learn(Algorithm algorithm);
-  std::optional<Algorithm> For(std::size_t digest_size) const;
+  // The algorithms of `digest_size` that matched earlier lines, the one
+  // that matched most first (on a tie, table order: the commoner and
+  // mostly the cheaper). A list whose lines alternate between two
+  // algorithms then tries the same one first every time.
+  CandidateList For(std::size_t digest_size) const;
 
  private:
-  // The algorithm's row plus one, 0 for none, by digest size.
-  std::array<std::atomic<unsigned char>, kMaxDigestSize + 1> by_size_{};
+  std::array<std::atomic<std::uint32_t>, kAlgorithms.size()> matches_{};
 };

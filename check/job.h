@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// One line of a checksum list on its way to its result: what the line
-// says, how far the reading of its file has come, and what that came to.
+// One line of a checksum list on its way to its result, and its life:
+// read ahead by the writer, ordered (its candidates put in the order to
+// try them), read once or more through one descriptor, settled (its
+// outcome set), done (handed back to the writer, which alone reads the
+// outcome after that). Every step of that life is a function of this file.
 #pragma once
 
 #include <atomic>
@@ -27,16 +30,32 @@ using Match = std::optional<Algorithm>;
 struct FileProgress {
   std::atomic<std::uint64_t> done{0};
   std::atomic<std::uint64_t> size{0};
+  // Bytes read by the whole run, for its rate; may be null.
+  std::atomic<std::uint64_t>* run_total = nullptr;
+  // How many times the file has been read from its start: more than one
+  // when its likeliest algorithm did not match.
+  std::atomic<unsigned> reads{0};
   // Called after each block by a caller that reads on the thread that
   // draws the progress line; empty for the workers.
   std::function<void()> after_block;
 };
+
+// Counts `bytes` as read, for the file and the run.
+void CountRead(FileProgress& progress, std::uint64_t bytes);
 
 // What a list tells about the algorithms of its untagged lines, shared by
 // all of its jobs.
 struct ListHints {
   AlgorithmSet named;  // what the list's own name points at
   MatchMemory matched;
+};
+
+// An open listed file: its descriptor, its size where it has one (a
+// regular file), and whether it can be read a second time.
+struct ListedFile {
+  int fd = -1;
+  std::uint64_t size = 0;
+  bool rereadable = false;
 };
 
 // One line of the list on its way to its result.
@@ -46,6 +65,53 @@ struct Job {
   CandidateList candidates;        // in the order to try them, as last put (OrderJob)
   ListHints* hints = nullptr;
   FileProgress progress;
+  // The file, once opened: every read of it goes through this one
+  // descriptor, so that a second read sees the file the first one saw,
+  // whatever happens to its name meanwhile. Closed when the job settles.
+  ListedFile file;
+  // Candidates already computed, from the front of `candidates`.
+  std::size_t tried = 0;
+  // Read on the single stream, not in lanes: set where the lanes stopped
+  // paying for this file.
+  bool single_stream = false;
   std::optional<Result<Match>> outcome;  // set once the file is digested
   std::atomic<bool> done{false};
 };
+
+// Puts the job's candidates in the order to try them, from what is known
+// now: again just before the job's first read, since earlier lines may
+// have taught more meanwhile. A job whose reading has begun keeps its order.
+void OrderJob(Job& job);
+
+// Whether the job's first candidate is more than a guess: its only one,
+// the one the list's name points at, or one earlier lines matched.
+bool FirstCandidateKnown(const Job& job);
+
+// The candidates the job's next read computes: the likeliest alone first;
+// after it, a tier at a time: those that earlier lines of the list
+// matched, those its name points at, the common ones, the rare ones. All
+// of them at once for a file that cannot be read twice.
+std::span<const Algorithm> NextReadOf(const Job& job);
+
+// Whether the job is between two reads of its file: read, not matched,
+// and with candidates left.
+bool ReadsAgain(const Job& job);
+
+// Notes what a read of the job's file for `computed` candidates (those of
+// NextReadOf) came to: a match, or a failure, settles the job, and so does
+// a mismatch with no candidate left; else the job reads again.
+void Judge(Job& job, std::size_t computed, Result<Match> outcome);
+
+// Gives the job its outcome, closes its file, and remembers the algorithm
+// that matched for the lines after it.
+void SettleJob(Job& job, Result<Match> outcome);
+
+// Gives the job an ENOMEM failure without allocating: what a worker does
+// when memory has run out.
+void SettleOutOfMemory(Job& job) noexcept;
+
+// Hands a settled job to the writer; the job is not touched again by the
+// thread that calls this. Sequentially consistent, with the waits of
+// WorkerPool::WaitFor.
+void MarkDone(Job& job);
+bool IsDone(const Job& job);

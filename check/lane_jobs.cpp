@@ -9,49 +9,50 @@
 #include <optional>
 #include <string>
 
+#include "check/schedule.h"
 #include "check/verify_file.h"
-#include "digest/lanes.h"
 
 namespace {
 
-// A file in a lane: its job and its descriptor.
-struct Slot {
-  Job* job = nullptr;
-  int fd = -1;
+// The jobs in the lanes, by lane tag.
+struct Slots {
+  std::array<Job*, kMaxLaneFiles> jobs{};
+  std::size_t open = 0;
+
+  std::size_t Put(Job& job) {
+    std::size_t free = 0;
+    while (jobs[free] != nullptr) ++free;
+    jobs[free] = &job;
+    ++open;
+    return free;
+  }
+  Job& Take(std::size_t tag) {
+    Job& job = *jobs[tag];
+    jobs[tag] = nullptr;
+    --open;
+    return job;
+  }
 };
 
-// The second read of a file whose likeliest algorithm did not match: all
-// the other candidates at once, through libgcrypt.
-Result<Match> ReadTheRest(Job& job, std::span<char> block) {
-  const std::span<const Algorithm> rest(job.candidates.begin() + 1, job.candidates.end());
-  return VerifyFile(job.entry->path, rest, job.entry->hex, block, job.progress, 0, Reads::kAllAtOnce);
+// What the lanes' digest of a job's file came to, for its first candidate.
+Result<Match> FirstOutcome(const Job& job, Result<std::string> hex) {
+  if (!hex) return hex.failure();
+  return *hex == job.entry->hex ? Match(job.candidates.front()) : Match();
 }
 
-// What the lanes' digest of a job's file came to.
-Result<Match> Judge(Job& job, const Result<std::string>& hex, std::span<char> block) {
-  if (!hex) return hex.failure();
-  if (*hex == job.entry->hex) return Match(job.candidates.front());
-  if (job.candidates.count > 1) return ReadTheRest(job, block);
-  return Match();
+// A job out of the lanes with its file open: back to the queue for the
+// single stream, or, where it cannot go back, read to its end here.
+void Hand(Job& job, const LaneFeed& feed, std::span<char> block) {
+  if (!job.outcome && feed.give_back(job)) return;
+  if (!job.outcome) RunJob(job, block, 0);
+  feed.finished(job);
 }
 
 }  // namespace
 
-std::size_t LanesFor(Algorithm algorithm) {
-  const std::size_t lanes = LaneCount(algorithm);
-  return lanes <= kMaxLaneFiles ? lanes : 0;
-}
-
-// Measured per core with bench/lanes_probe: one lane digests about a
-// third of what libgcrypt's single stream does for MD5, a sixth for SHA-1,
-// a ninth for SHA-256 with the SHA extensions and a half for SHA-512.
-// Half the lanes busy beats one stream for each of them, with room for
-// the list's tail.
-std::size_t LaneWorthwhile(Algorithm algorithm) { return (LanesFor(algorithm) + 1) / 2; }
-
-bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& feed, std::span<char> block) noexcept {
-  std::array<Slot, kMaxLaneFiles> slots;
-  std::size_t open_files = 0;
+bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& feed, std::span<char> block,
+                    LaneStats* stats) noexcept {
+  Slots slots;
   auto next = [&]() -> std::optional<LaneFile> {
     for (;;) {
       Job* job = feed.take(algorithm);
@@ -59,16 +60,14 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
       try {
         Result<ListedFile> file = OpenListed(job->entry->path);
         if (file) {
-          std::size_t free = 0;
-          while (slots[free].job != nullptr) ++free;
-          slots[free] = {job, file->fd};
-          ++open_files;
-          return LaneFile{file->fd, free};
+          job->file = *file;
+          job->progress.size.store(file->size, std::memory_order_relaxed);
+          return LaneFile{file->fd, slots.Put(*job), file->size};
         }
         // Out of descriptors with lanes busy (another process may hold
         // some too): fewer lanes for now, not a failure.
         const int err = file.failure().err;
-        if ((err == EMFILE || err == ENFILE) && open_files > 0 && feed.give_back(*job)) return std::nullopt;
+        if ((err == EMFILE || err == ENFILE) && slots.open > 0 && feed.give_back(*job)) return std::nullopt;
         SettleJob(*job, file.failure());
       } catch (...) {
         SettleOutOfMemory(*job);
@@ -77,19 +76,29 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
     }
   };
   auto done = [&](std::size_t tag, Result<std::string> hex) {
-    Slot slot = slots[tag];
-    slots[tag] = {};
-    --open_files;
-    close(slot.fd);
+    Job& job = slots.Take(tag);
     try {
-      SettleJob(*slot.job, Judge(*slot.job, hex, block));
+      Judge(job, 1, FirstOutcome(job, std::move(hex)));
     } catch (...) {
-      SettleOutOfMemory(*slot.job);
+      SettleOutOfMemory(job);
     }
-    feed.finished(*slot.job);
+    // Read again for the other candidates on the single stream, through
+    // the same descriptor: not here, where the other lanes would wait.
+    Hand(job, feed, block);
   };
+  LaneHooks hooks;
+  hooks.read = [&](std::size_t tag, std::size_t bytes) { CountRead(slots.jobs[tag]->progress, bytes); };
+  const std::size_t width = LaneCount(algorithm);
+  const double gain = LaneGain(algorithm);
+  hooks.leave = [width, gain](std::span<const LaneLoad> loads) { return LeaveLanes(loads, width, gain); };
+  hooks.left = [&](std::size_t tag) {
+    Job& job = slots.Take(tag);
+    job.single_stream = true;
+    Hand(job, feed, block);
+  };
+  hooks.stats = stats;
   try {
-    return static_cast<bool>(DigestFilesInLanes(algorithm, next, done, max_files));
+    return static_cast<bool>(DigestFilesInLanes(algorithm, next, done, max_files, hooks));
   } catch (...) {
     // The lanes' start-up alone allocates outside the callbacks.
     return false;

@@ -56,6 +56,41 @@ void Produce(Ring& ring) {
   }
 }
 
+// Reads every block, as Produce does, and takes each into `states` as
+// digest thread 0 too: the calling thread's work where no thread is left
+// for a reader of its own.
+void ProduceAndConsume(Ring& ring, std::span<DigestState* const> states, FileProgress& progress) {
+  for (std::uint64_t n = 0;; ++n) {
+    {
+      std::unique_lock lock(ring.mutex);
+      ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
+    }
+    char* block = ring.blocks[n % kSlots].get();
+    Result<std::size_t> got = ReadSome(ring.fd, {block, kVerifyBlockSize});
+    const bool more = got && *got > 0;
+    {
+      std::lock_guard lock(ring.mutex);
+      if (more) {
+        ring.lengths[n % kSlots] = *got;
+        ring.produced = n + 1;
+      } else {
+        if (!got) ring.failure = got.failure();
+        ring.finished = true;
+      }
+    }
+    ring.changed.notify_all();
+    if (!more) return;
+    for (DigestState* state : states) AddBytes(**state, {block, *got});
+    CountRead(progress, *got);
+    if (progress.after_block) progress.after_block();
+    {
+      std::lock_guard lock(ring.mutex);
+      ring.taken[0] = n + 1;
+    }
+    ring.changed.notify_all();
+  }
+}
+
 // Takes every block into `states`, as digest thread `index`.
 void Consume(Ring& ring, std::size_t index, std::span<DigestState* const> states, FileProgress* progress) {
   for (std::uint64_t n = 0;; ++n) {
@@ -68,7 +103,7 @@ void Consume(Ring& ring, std::size_t index, std::span<DigestState* const> states
     }
     for (DigestState* state : states) AddBytes(**state, {ring.blocks[n % kSlots].get(), length});
     if (progress != nullptr) {
-      progress->done.fetch_add(length, std::memory_order_relaxed);
+      CountRead(*progress, length);
       if (progress->after_block) progress->after_block();
     }
     {
@@ -107,10 +142,12 @@ std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FilePr
     ring.taken.push_back(0);
     helpers.push_back({&ring, ring.taken.size() - 1, &states[i]});
   }
+  // The digests take the threads first: a second digest costs more than
+  // the copy a reader saves. A thread left over, or the one thread of a
+  // single digest, reads.
   std::size_t started = 0;
   for (Helper& helper : helpers) {
-    // One of the threads is the reader's.
-    if (started + 1 >= threads || !StartThread(helper.thread, helper)) break;
+    if (started >= threads || !StartThread(helper.thread, helper)) break;
     ++started;
   }
   {
@@ -118,6 +155,12 @@ std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FilePr
     ring.taken.resize(1 + started);
   }
   for (std::size_t i = started; i < helpers.size(); ++i) own.push_back(helpers[i].state);
+  if (started == threads && started > 0) {
+    ProduceAndConsume(ring, own, progress);
+    for (std::size_t i = 0; i < started; ++i) pthread_join(helpers[i].thread, nullptr);
+    if (ring.failure) return Status(*ring.failure);
+    return Status(Ok());
+  }
 
   auto reader = [&ring] { Produce(ring); };
   pthread_t reader_thread;

@@ -19,10 +19,11 @@
 // threads would cost more than they save.
 inline constexpr std::uint64_t kSharedReadMinimum = 8u << 20;
 
-// Feeds the whole of `fd` into every state, reading on a thread of its own
-// and digesting the first state on the calling thread, each further one on
-// a thread of its own while `threads` (at least 1, the reader's) allow; the
-// calling thread takes the states left over. Nullopt when the threads or their buffers cannot be
+// Feeds the whole of `fd` into every state: the first state on the calling
+// thread, each further one on a thread of its own while `threads` (at
+// least 1) allow, and the reading on a thread of its own where one is left
+// (else on the calling thread, between its digests); the calling thread
+// takes the states left over. Nullopt when the threads or their buffers cannot be
 // had; the caller then reads alone. Otherwise Ok, or the read's failure.
 [[nodiscard]] std::optional<Status> DigestShared(int fd, std::span<DigestState> states, FileProgress& progress,
                                                  std::size_t threads);

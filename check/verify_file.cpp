@@ -30,7 +30,7 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
     if (!n) return n.failure();
     if (*n == 0) return Ok();
     for (DigestState& state : states) AddBytes(*state, block.first(*n));
-    progress.done.fetch_add(*n, std::memory_order_relaxed);
+    CountRead(progress, *n);
     if (progress.after_block) progress.after_block();
   }
 }
@@ -45,7 +45,6 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
     if (!state) return state.failure();
     states.push_back(std::move(*state));
   }
-  progress.done.store(0, std::memory_order_relaxed);
   std::optional<Status> digested;
   if (spare_threads > 0 && file.size >= kSharedReadMinimum) {
     digested = DigestShared(file.fd, states, progress, spare_threads);
@@ -60,14 +59,27 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
   return Match();
 }
 
-Result<Match> ReadFile(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
-                       std::span<char> block, FileProgress& progress, std::size_t spare_threads, Reads reads) {
-  // What cannot be read twice takes every candidate in its one read.
-  const std::size_t first = file.rereadable && reads == Reads::kLikelyFirst ? 1 : algorithms.size();
-  Result<Match> match = ReadOnce(file, algorithms.first(first), hex, block, progress, spare_threads);
-  if (!match || *match || first == algorithms.size()) return match;
-  if (lseek(file.fd, 0, SEEK_SET) != 0) return ErrnoFailure(errno);
-  return ReadOnce(file, algorithms.subspan(first), hex, block, progress, spare_threads);
+// Opens the job's file for its first read, or rewinds it for a later one
+// (or one the lanes left part-read).
+Status ReadyFile(Job& job) {
+  if (job.file.fd < 0) {
+    Result<ListedFile> opened = OpenListed(job.entry->path);
+    if (!opened) return opened.failure();
+    job.file = *opened;
+  } else if (lseek(job.file.fd, 0, SEEK_SET) != 0) {
+    return ErrnoFailure(errno, job.entry->path);
+  }
+  job.progress.size.store(job.file.size, std::memory_order_relaxed);
+  job.progress.done.store(0, std::memory_order_relaxed);
+  return Ok();
+}
+
+void ReadStandardInput(Job& job, std::span<char> block, std::size_t spare_threads) {
+  const ListedFile input{STDIN_FILENO, 0, false};
+  const std::span<const Algorithm> all(job.candidates.begin(), job.candidates.end());
+  Result<Match> match = ReadOnce(input, all, job.entry->hex, block, job.progress, spare_threads);
+  if (!match) match = About(match.failure(), job.entry->path);
+  Judge(job, all.size(), std::move(match));
 }
 
 }  // namespace
@@ -103,50 +115,29 @@ Result<ListedFile> OpenListed(const std::string& path) {
   return ListedFile{fd, size, true};
 }
 
-Result<Match> VerifyFile(const std::string& path, std::span<const Algorithm> algorithms, std::string_view hex,
-                         std::span<char> block, FileProgress& progress, std::size_t spare_threads, Reads reads) {
-  std::optional<FileCloser> closer;
-  ListedFile file{STDIN_FILENO, 0, false};
-  if (path != kStandardInputName) {
-    Result<ListedFile> opened = OpenListed(path);
-    if (!opened) return opened.failure();
-    file = *opened;
-    closer.emplace(file.fd);
-  }
-  progress.size.store(file.size, std::memory_order_relaxed);
-  Result<Match> match = ReadFile(file, algorithms, hex, block, progress, spare_threads, reads);
-  if (!match) return About(match.failure(), path);
-  return match;
-}
-
-void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
+void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
   try {
     OrderJob(job);
-    SettleJob(job, VerifyFile(job.entry->path, {job.candidates.begin(), job.candidates.end()}, job.entry->hex, block,
-                              job.progress, spare_threads, Reads::kLikelyFirst));
+    if (job.entry->path == kStandardInputName) {
+      ReadStandardInput(job, block, spare_threads);
+      return;
+    }
+    if (Status ready = ReadyFile(job); !ready) {
+      SettleJob(job, ready.failure());
+      return;
+    }
+    const std::span<const Algorithm> next = NextReadOf(job);
+    Result<Match> match = ReadOnce(job.file, next, job.entry->hex, block, job.progress, spare_threads);
+    if (!match) match = About(match.failure(), job.entry->path);
+    Judge(job, next.size(), std::move(match));
   } catch (...) {
     // Only want of memory throws here.
     SettleOutOfMemory(job);
   }
 }
 
-void SettleOutOfMemory(Job& job) noexcept {
-  // A Failure of empty strings takes no memory; the writer words it.
-  job.outcome.emplace(Failure{{}, {}, ENOMEM});
-}
-
-void OrderJob(Job& job) {
-  const std::size_t digest_size = job.entry->hex.size() / 2;
-  job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(digest_size));
-}
-
-bool FirstCandidateKnown(const Job& job) {
-  const Algorithm first = job.candidates.front();
-  return job.candidates.count == 1 || job.hints->named.test(static_cast<std::size_t>(first)) ||
-         job.hints->matched.For(job.entry->hex.size() / 2) == first;
-}
-
-void SettleJob(Job& job, Result<Match> outcome) {
-  if (outcome && *outcome) job.hints->matched.Learn(**outcome);
-  job.outcome = std::move(outcome);
+void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
+  do {
+    ReadJob(job, block, spare_threads);
+  } while (ReadsAgain(job));
 }

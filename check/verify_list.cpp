@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -21,17 +22,26 @@
 #include "check/list_line.h"
 #include "check/list_reader.h"
 #include "check/progress.h"
+#include "check/run_plan.h"
+#include "check/schedule.h"
 #include "check/verdicts.h"
 #include "check/verify_file.h"
 #include "check/worker_pool.h"
 
 namespace {
 
-// Lines read ahead of the one whose result is written next, per worker:
-// enough to keep every worker's lanes full behind a large file and behind
-// the lines the writer waits for together, few enough that memory stays
-// small whatever the list's length (a few hundred jobs).
-constexpr std::size_t kWindowPerWorker = 4 * kMaxLaneFiles;
+// Lines read ahead of the one whose result is written next: enough that
+// the other workers go on behind a large file, through thousands of small
+// ones, while its result holds up the writing; few enough that memory stays
+// bounded whatever the list's length. A job takes a few hundred bytes with
+// its path and digest: 16 384 of them, a few MiB, and at most
+// kWindowBytes of their lines' text.
+constexpr std::size_t kWindowLines = 16384;
+constexpr std::size_t kWindowBytes = 8 << 20;
+
+// Lines handed to the workers at once while the window fills: they start
+// on the first lines while the rest are read.
+constexpr std::size_t kSubmitEvery = 256;
 
 // Lines whose results the writer waits for together: measured on 20 000
 // files of 4 KiB, a sixth fewer context switches than a wait for each
@@ -82,8 +92,7 @@ class ListRun {
       : list_(list),
         settings_(settings),
         writer_(list.name, settings, progress_),
-        pool_(staff.workers, staff.files_each),
-        capacity_(kWindowPerWorker * std::max<std::size_t>(pool_.size(), 1)),
+        pool_(staff.workers, staff.files_each, PlanNext, RunPlan),
         spare_threads_alone_(cores - 1),
         reader_(list.fd) {
     hints_.named = AlgorithmsNamedBy(list.name);
@@ -140,7 +149,7 @@ class ListRun {
   }
 
   void ReadLines() {
-    while (!at_end_ && window_.size() < capacity_) {
+    while (!at_end_ && window_.size() < kWindowLines && window_text_ < kWindowBytes) {
       Result<bool> got = reader_.Next(line_);
       if (!got || !*got) {
         if (!got) read_failure_ = About(got.failure(), list_.name);
@@ -152,20 +161,28 @@ class ListRun {
       if (!line_.overlong && IsCommentOrBlank(line_.text)) continue;
       Job& job = window_.emplace_back();
       job.line_number = line_number_;
+      job.progress.run_total = &total_read_;
       Classify(job, line_.text, line_.overlong);
+      window_text_ += TextOf(job);
       if (!job.entry || job.outcome) {
-        job.done.store(true, std::memory_order_relaxed);
+        MarkDone(job);
       } else if (pool_.size() > 0 && !NamesStandardInput(job)) {
         fresh_.push_back(&job);
+        if (fresh_.size() >= kSubmitEvery) {
+          pool_.Submit(fresh_);
+          fresh_.clear();
+        }
       }
     }
   }
 
+  static std::size_t TextOf(const Job& job) { return job.entry ? job.entry->path.size() + job.entry->hex.size() : 0; }
+
   // Writes the results at the front of the window that are done, in order.
   void WriteFinished() {
-    while (!window_.empty() && window_.front().done.load(std::memory_order_acquire)) {
+    while (!window_.empty() && IsDone(window_.front())) {
       writer_.Write(window_.front());
-      written_bytes_ += window_.front().progress.done.load(std::memory_order_relaxed);
+      window_text_ -= TextOf(window_.front());
       window_.pop_front();
     }
   }
@@ -180,34 +197,35 @@ class ListRun {
       if (!own_block_) own_block_ = std::make_unique<char[]>(kVerifyBlockSize);
       head.progress.after_block = [this, &head] { ShowProgress(head); };
       RunJob(head, {own_block_.get(), kVerifyBlockSize}, pool_.size() == 0 ? spare_threads_alone_ : 0);
-      head.done.store(true, std::memory_order_relaxed);
+      MarkDone(head);
       return;
     }
     pool_.WaitFor(WaitTarget(), progress_.enabled() ? std::optional(kProgressEvery) : std::nullopt);
-    if (!head.done.load(std::memory_order_acquire)) ShowProgress(head);
+    if (progress_.enabled() && !IsDone(head)) ShowProgress(head);
   }
 
   // The job to wait for: not the head alone but a few lines further, so
   // that the results of small files are written many at a time rather
   // than each after a wake-up of its own; never past a line naming
   // standard input, which this thread itself reads when it comes to it.
+  // Where that line is done already and the head is not (a large file
+  // ahead of small ones), the head itself: a wait that returned at once
+  // would spin on the core the head's file needs.
   const Job& WaitTarget() const {
     const Job* target = &window_.front();
     for (std::size_t i = 1; i < std::min(window_.size(), kWriteTogether); ++i) {
       const Job& job = window_[i];
-      if (NamesStandardInput(job) && !job.done.load(std::memory_order_acquire)) break;
+      if (NamesStandardInput(job) && !IsDone(job)) break;
       target = &job;
     }
-    return *target;
+    return IsDone(*target) ? window_.front() : *target;
   }
 
   // The file the output waits for, and the rate of the whole list.
   void ShowProgress(const Job& head) {
     writer_.Flush();
-    std::uint64_t read = written_bytes_;
-    for (const Job& job : window_) read += job.progress.done.load(std::memory_order_relaxed);
     progress_.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
-                   head.progress.size.load(std::memory_order_relaxed), read);
+                   head.progress.size.load(std::memory_order_relaxed), total_read_.load(std::memory_order_relaxed));
   }
 
   const ListSource& list_;
@@ -216,9 +234,10 @@ class ListRun {
   ProgressLine progress_;
   ResultWriter writer_;
   std::deque<Job> window_;
-  std::vector<Job*> fresh_;  // jobs read ahead, not yet handed to the pool
+  std::vector<Job*> fresh_;      // jobs read ahead, not yet handed to the pool
+  std::size_t window_text_ = 0;  // bytes of the window's paths and digests
+  std::atomic<std::uint64_t> total_read_{0};
   WorkerPool pool_;
-  std::size_t capacity_;
   std::unique_ptr<char[]> own_block_;
   // Read one at a time for want of descriptors, a file may still spread
   // over cores: its threads share its one descriptor.
@@ -226,7 +245,6 @@ class ListRun {
   ListReader reader_;
   ListLine line_;
   std::size_t line_number_ = 0;
-  std::uint64_t written_bytes_ = 0;
   bool at_end_ = false;
   std::optional<Failure> read_failure_;
 };

@@ -27,13 +27,22 @@ constexpr std::size_t kPadRoom = 2 * kMaxBlockBytes;
 // of 8 64-bit ones.
 constexpr std::size_t kStateUnits = kMaxWords * kMaxLanes;
 
-// A kernel and the lanes it fills; no kernel is no lane path. Where the
-// processor has the SHA extensions, libgcrypt's single stream of SHA-256
-// outruns the 8 AVX2 lanes (1.73 GB/s against 1.29 here), so that kernel
-// is not chosen there unless a caller asks for its path.
+// A kernel, the lanes it fills and its gain: the rate at which its lanes
+// digest files in memory on one core, over libgcrypt's single stream with
+// 8 KiB updates, both measured with bench/lanes_probe on a 2-core AMD EPYC
+// with AVX-512 and the SHA extensions (MD5 3646 against 759 MB/s, SHA-1
+// 3752 against 1870, SHA-256 2929 against 1769, SHA-512 2095 against 1020;
+// with AVX2, MD5 1617, SHA-1 1792, SHA-256 1055). No kernel is no lane
+// path. Where the processor has the SHA extensions, libgcrypt's single
+// stream of SHA-1 and SHA-256 outruns the 8 AVX2 lanes, so those kernels
+// are not chosen there unless a caller asks for their path. Without the
+// extensions the single stream is slower and the true gain larger: the
+// figures here then understate it, which makes a file leave the lanes a
+// little early, never late.
 struct Kernel {
   LaneCompress compress;
   std::size_t lanes;
+  double gain = 0;
   bool slower_than_sha_extensions = false;
 };
 
@@ -54,30 +63,30 @@ struct LaneAlgorithm {
 // clang-format off
 constexpr LaneAlgorithm kLaneAlgorithms[] = {
     {Algorithm::kMd5, 4, 4, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, false,
-     {{nullptr, 0}, {Md5Avx2, 8}, {Md5Avx512, 16}}},
+     {{nullptr, 0}, {Md5Avx2, 8, 2.1}, {Md5Avx512, 16, 4.8}}},
     {Algorithm::kSha1, 5, 4, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476, 0xc3d2e1f0}, true,
-     {{nullptr, 0}, {Sha1Avx2, 8}, {Sha1Avx512, 16}}},
+     {{nullptr, 0}, {Sha1Avx2, 8, 0.96, true}, {Sha1Avx512, 16, 2.0}}},
     {Algorithm::kSha256, 8, 4,
      {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}, true,
-     {{nullptr, 0}, {Sha256Avx2, 8, true}, {Sha256Avx512, 16}}},
+     {{nullptr, 0}, {Sha256Avx2, 8, 0.6, true}, {Sha256Avx512, 16, 1.66}}},
     // SHA-224: SHA-256's compression from other initial values, its
     // digest the first seven words.
     {Algorithm::kSha224, 8, 4,
      {0xc1059ed8, 0x367cd507, 0x3070dd17, 0xf70e5939, 0xffc00b31, 0x68581511, 0x64f98fa7, 0xbefa4fa4}, true,
-     {{nullptr, 0}, {Sha256Avx2, 8, true}, {Sha256Avx512, 16}}},
+     {{nullptr, 0}, {Sha256Avx2, 8, 0.6, true}, {Sha256Avx512, 16, 1.66}}},
     // SHA-512 in AVX-512 alone: 8 lanes of 64-bit words, 2.7 GB/s here
     // against libgcrypt's 0.68. Four 64-bit lanes of AVX2 were not measured
     // to beat that.
     {Algorithm::kSha512, 8, 8,
      {0x6a09e667f3bcc908, 0xbb67ae8584caa73b, 0x3c6ef372fe94f82b, 0xa54ff53a5f1d36f1,
       0x510e527fade682d1, 0x9b05688c2b3e6c1f, 0x1f83d9abfb41bd6b, 0x5be0cd19137e2179}, true,
-     {{nullptr, 0}, {nullptr, 0}, {Sha512Avx512, 8}}},
+     {{nullptr, 0}, {nullptr, 0}, {Sha512Avx512, 8, 2.05}}},
     // SHA-384: SHA-512's compression from other initial values, its
     // digest the first six words.
     {Algorithm::kSha384, 8, 8,
      {0xcbbb9d5dc1059ed8, 0x629a292a367cd507, 0x9159015a3070dd17, 0x152fecd8f70e5939,
       0x67332667ffc00b31, 0x8eb44a8768581511, 0xdb0c2e0d64f98fa7, 0x47b5481dbefa4fa4}, true,
-     {{nullptr, 0}, {nullptr, 0}, {Sha512Avx512, 8}}},
+     {{nullptr, 0}, {nullptr, 0}, {Sha512Avx512, 8, 2.05}}},
 };
 // clang-format on
 
@@ -109,13 +118,6 @@ LanePath WidestPath() {
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return LanePath::kAvx512;
   if (__builtin_cpu_supports("avx2")) return LanePath::kAvx2;
   return LanePath::kOff;
-}
-
-// CPUID leaf 7: EBX bit 29 is the SHA extensions. (clang 14's
-// __builtin_cpu_supports has no name for them.)
-bool HasShaExtensions() {
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && ((ebx >> 29) & 1U) != 0;
 }
 
 struct PathName {
@@ -188,6 +190,16 @@ std::uint64_t StateWord(const LaneSet& set, std::size_t w, std::size_t lane) {
 
 }  // namespace
 
+// CPUID leaf 7: EBX bit 29 is the SHA extensions. (clang 14's
+// __builtin_cpu_supports has no name for them.)
+bool HasShaExtensions() {
+  static const bool has = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) != 0 && ((ebx >> 29) & 1U) != 0;
+  }();
+  return has;
+}
+
 LanePath ChosenLanePath() {
   static const LanePath chosen = Narrower(AllowedPath(), ProcessorPath()) ? AllowedPath() : ProcessorPath();
   return chosen;
@@ -195,11 +207,19 @@ LanePath ChosenLanePath() {
 
 std::size_t LaneCount(Algorithm algorithm, LanePath path) { return FindKernel(algorithm, path).lanes; }
 
-std::size_t LaneCount(Algorithm algorithm) {
-  static const bool sha_extensions = HasShaExtensions();
+namespace {
+
+// The kernel the lanes use for `algorithm` here, or none.
+Kernel ChosenKernel(Algorithm algorithm) {
   const Kernel kernel = FindKernel(algorithm, ChosenLanePath());
-  return kernel.slower_than_sha_extensions && sha_extensions ? 0 : kernel.lanes;
+  return kernel.slower_than_sha_extensions && HasShaExtensions() ? Kernel{nullptr, 0} : kernel;
 }
+
+}  // namespace
+
+std::size_t LaneCount(Algorithm algorithm) { return ChosenKernel(algorithm).lanes; }
+
+double LaneGain(Algorithm algorithm) { return ChosenKernel(algorithm).gain; }
 
 void LaneSetDeleter::operator()(LaneSet* set) const {
   for (Lane& lane : set->lanes) delete[] lane.buffer;
@@ -290,6 +310,8 @@ void DropLane(LaneSet& set, std::size_t lane) {
   entry.state = LaneState::kIdle;
 }
 
+std::uint64_t LaneMessageLength(const LaneSet& set, std::size_t lane) { return set.lanes[lane].length; }
+
 std::size_t LaneBlocks(const LaneSet& set, std::size_t lane) {
   const Lane& entry = set.lanes[lane];
   return (entry.end - entry.begin) / set.block_bytes;
@@ -341,6 +363,7 @@ struct FileRun {
   LaneSet& set;
   const NextFile& next;
   const FileDone& done;
+  const LaneHooks& hooks;
   LaneFile files[kMaxLanes] = {};
   bool more = true;  // whether `next` may still hand out a file
 };
@@ -393,6 +416,7 @@ void FeedLane(FileRun& run, std::size_t lane) {
       EndLane(run.set, lane);
     } else {
       FillLane(run.set, lane, *got);
+      if (run.hooks.read) run.hooks.read(run.files[lane].tag, *got);
     }
   }
 }
@@ -401,17 +425,53 @@ void FeedLane(FileRun& run, std::size_t lane) {
 
 namespace {
 
+// Once no file is left to take, the files still being read may do better
+// on the single stream than in lanes that run mostly empty: the caller's
+// rule decides, from their loads, and those that leave are handed back.
+void OfferToLeave(FileRun& run, std::size_t width) {
+  if (run.more || !run.hooks.leave) return;
+  // A file read to its size is all but done: it stays.
+  auto unread = [&](std::size_t lane) {
+    const std::uint64_t size = run.files[lane].size;
+    return StateOfLane(run.set, lane) == LaneState::kOpen && (size == 0 || LaneMessageLength(run.set, lane) < size);
+  };
+  LaneLoad loads[kMaxLanes];
+  std::size_t open = 0;
+  for (std::size_t lane = 0; lane < width; ++lane) {
+    if (unread(lane)) loads[open++] = {LaneMessageLength(run.set, lane), run.files[lane].size};
+  }
+  if (open == 0 || !run.hooks.leave({loads, open})) return;
+  for (std::size_t lane = 0; lane < width; ++lane) {
+    if (!unread(lane)) continue;
+    DropLane(run.set, lane);
+    run.hooks.left(run.files[lane].tag);
+  }
+}
+
+// Digests the blocks the lanes hold, counting them for the caller.
+std::size_t Compress(FileRun& run, std::size_t width) {
+  std::size_t busy = 0;
+  for (std::size_t lane = 0; lane < width; ++lane) busy += LaneBlocks(run.set, lane) > 0 ? 1 : 0;
+  const std::size_t blocks = CompressLanes(run.set);
+  if (run.hooks.stats != nullptr) {
+    run.hooks.stats->blocks += blocks * busy;
+    if (busy == 1) run.hooks.stats->lonely_blocks += blocks;
+  }
+  return blocks;
+}
+
 Status RunFiles(Algorithm algorithm, LanePath path, const NextFile& next, const FileDone& done, std::size_t read_bytes,
-                std::size_t max_files) {
+                std::size_t max_files, const LaneHooks& hooks) {
   if (max_files == 0) return Failure{"no descriptor for a lane", {}};
   Result<LaneSetPtr> set = NewLaneSet(algorithm, path, read_bytes);
   if (!set) return set.failure();
-  FileRun run{**set, next, done};
+  FileRun run{**set, next, done, hooks};
   const std::size_t width = std::min(LaneWidth(run.set), max_files);
   for (;;) {
     for (std::size_t lane = 0; lane < width; ++lane) FeedLane(run, lane);
     // Every lane now holds a block or has no file left.
-    if (CompressLanes(run.set) == 0) return Ok();
+    OfferToLeave(run, width);
+    if (Compress(run, width) == 0) return Ok();
     for (std::size_t lane = 0; lane < width; ++lane) {
       if (StateOfLane(run.set, lane) == LaneState::kFinished) {
         // TakeLaneDigest makes the lane idle before it makes the text: a
@@ -425,11 +485,12 @@ Status RunFiles(Algorithm algorithm, LanePath path, const NextFile& next, const 
 }  // namespace
 
 Status DigestFilesInLanes(Algorithm algorithm, LanePath path, const NextFile& next, const FileDone& done,
-                          std::size_t read_bytes) {
-  return RunFiles(algorithm, path, next, done, read_bytes, kMaxLanes);
+                          std::size_t read_bytes, const LaneHooks& hooks) {
+  return RunFiles(algorithm, path, next, done, read_bytes, kMaxLanes, hooks);
 }
 
-Status DigestFilesInLanes(Algorithm algorithm, const NextFile& next, const FileDone& done, std::size_t max_files) {
+Status DigestFilesInLanes(Algorithm algorithm, const NextFile& next, const FileDone& done, std::size_t max_files,
+                          const LaneHooks& hooks) {
   if (LaneCount(algorithm) == 0) return Failure{"no lane path for this digest here", {}};
-  return RunFiles(algorithm, ChosenLanePath(), next, done, kLaneReadBytes, max_files);
+  return RunFiles(algorithm, ChosenLanePath(), next, done, kLaneReadBytes, max_files, hooks);
 }

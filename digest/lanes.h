@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@ enum class LanePath { kOff, kAvx2, kAvx512 };
 // wider path than AVX2, "avx512" (or anything else, or unset) the widest.
 LanePath ChosenLanePath();
 
+// Whether the processor has the SHA extensions, with which the digest
+// library's single stream of SHA-1 and SHA-256 is several times faster.
+bool HasShaExtensions();
+
 // How many files `path` digests at once for `algorithm`: 0 when the
 // processor lacks `path` or there is no kernel for that algorithm on it.
 std::size_t LaneCount(Algorithm algorithm, LanePath path);
@@ -49,10 +54,39 @@ std::size_t LaneCount(Algorithm algorithm, LanePath path);
 // libgcrypt alone is faster (SHA-256 on AVX2 beside the SHA extensions).
 std::size_t LaneCount(Algorithm algorithm);
 
-// A file handed to the lanes: its open descriptor and the caller's tag for it.
+// A file handed to the lanes: its open descriptor, the caller's tag for
+// it, and its size where known (0: not known).
 struct LaneFile {
   int fd;
   std::size_t tag;
+  std::uint64_t size = 0;
+};
+
+// How far a file in a lane has come: bytes read, of its size (0: unknown).
+struct LaneLoad {
+  std::uint64_t read;
+  std::uint64_t size;
+};
+
+// What ran in the lanes, counted in blocks digested per lane.
+struct LaneStats {
+  std::uint64_t blocks = 0;
+  // Blocks digested while a single lane held a file: a step that cost the
+  // whole vector for one file's block.
+  std::uint64_t lonely_blocks = 0;
+};
+
+// What a caller may add to a run of the lanes. Neither callback may throw.
+struct LaneHooks {
+  // Called as `bytes` are read into the file of `tag`.
+  std::function<void(std::size_t tag, std::size_t bytes)> read;
+  // Asked, once `next` has no file left, with the loads of the files with
+  // bytes left to read: true makes all of them leave the lanes. Each is then
+  // handed to `left` (its descriptor read no further by the lanes, at
+  // whatever offset it stands) and never to `done`.
+  std::function<bool(std::span<const LaneLoad> loads)> leave;
+  std::function<void(std::size_t tag)> left;
+  LaneStats* stats = nullptr;
 };
 
 // Reads each file that `next` hands out to its end (ReadSome: EINTR
@@ -69,7 +103,13 @@ struct LaneFile {
 // caller digests the files its own way. Neither callback may throw.
 Status DigestFilesInLanes(Algorithm algorithm, const std::function<std::optional<LaneFile>()>& next,
                           const std::function<void(std::size_t tag, Result<std::string> hex)>& done,
-                          std::size_t max_files = kMaxLanes);
+                          std::size_t max_files = kMaxLanes, const LaneHooks& hooks = {});
+
+// How much faster the lanes of `algorithm` digest files on one core than
+// the single stream of the digest library does, on ChosenLanePath(), as
+// measured with bench/lanes_probe (lanes reading files in memory against
+// 8 KiB updates). 0 where there are no lanes.
+double LaneGain(Algorithm algorithm);
 
 // Bytes each lane reads at a time. Measured with bench/lanes_probe over
 // files in memory, 16 to 64 KiB read alike (MD5 in 16 lanes 5.9 GB/s) and
@@ -82,7 +122,7 @@ inline constexpr std::size_t kLaneReadBytes = 32 * 1024;
 // which run each path, and the throughput probe.
 Status DigestFilesInLanes(Algorithm algorithm, LanePath path, const std::function<std::optional<LaneFile>()>& next,
                           const std::function<void(std::size_t tag, Result<std::string> hex)>& done,
-                          std::size_t read_bytes = kLaneReadBytes);
+                          std::size_t read_bytes = kLaneReadBytes, const LaneHooks& hooks = {});
 
 // ---- The lanes themselves, for callers that bring their own bytes ----
 //
@@ -129,6 +169,9 @@ void EndLane(LaneSet& set, std::size_t lane);
 
 // Drops a lane's message, whatever its state: the lane becomes idle.
 void DropLane(LaneSet& set, std::size_t lane);
+
+// Bytes of the lane's message so far, the padding left out.
+std::uint64_t LaneMessageLength(const LaneSet& set, std::size_t lane);
 
 // Whole blocks (64 bytes, 128 for SHA-384 and SHA-512) a lane holds, not yet digested.
 std::size_t LaneBlocks(const LaneSet& set, std::size_t lane);

@@ -214,6 +214,37 @@ TEST(ReadError, CheckRefusesDevicesBeforeOpeningThem) {
                                       1}));
 }
 
+// A file whose likeliest algorithm does not match is read again for the
+// others, through the descriptor of its first read: what happens to its
+// name in between (deleted, or another file renamed over it) changes
+// nothing, in the lanes or out of them. The list is named for SHA-256, so
+// that the lanes take its files; the last line holds the SHA3-256 of the
+// file that replaces `v`, which only a read by the name would see.
+TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
+  TempDir dir;
+  std::string list;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(i), bytes = Bytes(4096, 100 + i);
+    WriteFile(dir / name, bytes);
+    list += FileLine("sha256sum", bytes, name);
+  }
+  WriteFile(dir / "v", Bytes(4096, 1));
+  WriteFile(dir / "new", Bytes(4096, 2));
+  list += FileLine("sha3sum256", Bytes(4096, 2), "v");
+  WriteFile(dir / "SHA256SUMS", list);
+  for (const char* lanes : {"NINESUM_LANES=avx512", "NINESUM_LANES=off"}) {
+    for (const char* faults : {"read:path=v:eof=1:nth=1:unlink=1", "read:path=v:eof=1:nth=1:rename=new"}) {
+      SCOPED_TRACE(std::string(lanes) + " " + faults);
+      WriteFile(dir / "v", Bytes(4096, 1));
+      WriteFile(dir / "new", Bytes(4096, 2));
+      Command command = FaultedCheck(faults, {"--ignore-missing", "--quiet", "SHA256SUMS"}, dir.path());
+      command.env.insert(command.env.begin(), lanes);
+      EXPECT_TRUE(
+          Gave(Execute(command), {"v: FAILED\n", "ninesum-check: WARNING: 1 computed checksum did NOT match\n", 1}));
+    }
+  }
+}
+
 TEST(ReadError, StdinGivesNoLine) {
   for (const char* faults : {"read:fd=0:nth=1:errno=EIO", "read:fd=0:after=70000:errno=EIO"}) {
     SCOPED_TRACE(faults);

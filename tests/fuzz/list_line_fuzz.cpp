@@ -45,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CandidateList candidates = Candidates(*entry, {});
   if (candidates.empty()) std::abort();
   // Putting them in order, by any list name, only reorders them.
-  CandidateList ordered = OrderCandidates(candidates, AlgorithmsNamedBy(line), candidates.front());
+  CandidateList learned;
+  learned.algorithms[learned.count++] = candidates.algorithms[candidates.count - 1];
+  CandidateList ordered = OrderCandidates(candidates, AlgorithmsNamedBy(line), learned);
   std::sort(ordered.algorithms.begin(), ordered.algorithms.begin() + ordered.count);
   if (ordered.count != candidates.count ||
       !std::equal(candidates.begin(), candidates.end(), ordered.algorithms.begin())) {

@@ -49,8 +49,9 @@ TEST(Candidates, TagThenForcedToolThenEveryAlgorithmOfTheLength) {
   }
 }
 
-// For each rule of the order, which algorithm is tried first.
-TEST(OrderCandidates, NameThenEarlierMatchThenTableOrder) {
+// For each rule of the order, which algorithm is tried first: what earlier
+// lines matched, then the list's name, then table order.
+TEST(OrderCandidates, EarlierMatchThenNameThenTableOrder) {
   struct Case {
     const char* list_name;
     std::size_t hex_digits;
@@ -60,11 +61,13 @@ TEST(OrderCandidates, NameThenEarlierMatchThenTableOrder) {
       {"SUMS", 64, std::nullopt, A::kSha256},
       {"SUMS", 128, std::nullopt, A::kSha512},
       {"SUMS", 64, A::kSha3_256, A::kSha3_256},
-      {"SHA256SUMS", 64, A::kSha3_256, A::kSha256},
+      // a misleading name costs one extra read, not one per line
+      {"SHA256SUMS", 64, A::kSha3_256, A::kSha3_256},
       {"SHA3-256SUMS", 64, std::nullopt, A::kSha3_256},
       {"dir/sha3sum256.txt", 64, std::nullopt, A::kSha3_256},
       {"image.iso.sha3-256", 64, std::nullopt, A::kSha3_256},
-      {"sha512sum.txt", 128, A::kSha3_512, A::kSha512},
+      {"sha512sum.txt", 128, A::kSha3_512, A::kSha3_512},
+      {"sha512sum.txt", 128, std::nullopt, A::kSha512},
       {"SHA512SUMS", 128, std::nullopt, A::kSha512},
       {"x.sha512", 128, std::nullopt, A::kSha512},
       {"B2SUMS", 128, std::nullopt, A::kBlake2b_512},
@@ -80,8 +83,10 @@ TEST(OrderCandidates, NameThenEarlierMatchThenTableOrder) {
       {"CHECKSUMS", 64, std::nullopt, A::kSha256},
   };
   for (const Case& c : cases) {
+    CandidateList learned;
+    if (c.learned) learned.algorithms[learned.count++] = *c.learned;
     const CandidateList order =
-        OrderCandidates(Candidates(Line(c.hex_digits), {}), AlgorithmsNamedBy(c.list_name), c.learned);
+        OrderCandidates(Candidates(Line(c.hex_digits), {}), AlgorithmsNamedBy(c.list_name), learned);
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.front(), c.first) << c.list_name << " " << c.hex_digits;
     // Ordering only reorders.
@@ -91,16 +96,23 @@ TEST(OrderCandidates, NameThenEarlierMatchThenTableOrder) {
   }
 }
 
-TEST(MatchMemory, OneAlgorithmPerDigestLength) {
+// A list that has shown several algorithms of one length keeps all of
+// them, the one that matched most first, table order on a tie: lines that
+// alternate between two algorithms try the same one first every time.
+TEST(MatchMemory, EveryAlgorithmShownPerLengthMostMatchedFirst) {
   MatchMemory memory;
-  EXPECT_EQ(memory.For(32), std::nullopt);
+  EXPECT_TRUE(memory.For(32).empty());
   memory.Learn(A::kSha3_256);
   memory.Learn(A::kSha512);
-  EXPECT_EQ(memory.For(32), A::kSha3_256);
-  EXPECT_EQ(memory.For(64), A::kSha512);
+  EXPECT_EQ(Listed(memory.For(32)), std::vector{A::kSha3_256});
+  EXPECT_EQ(Listed(memory.For(64)), std::vector{A::kSha512});
+  memory.Learn(A::kSha256);
+  EXPECT_EQ(Listed(memory.For(32)), (std::vector{A::kSha256, A::kSha3_256}));
+  memory.Learn(A::kSha3_256);
+  EXPECT_EQ(Listed(memory.For(32)), (std::vector{A::kSha3_256, A::kSha256}));
   memory.Learn(A::kSm3);
-  EXPECT_EQ(memory.For(32), A::kSm3);
-  EXPECT_EQ(memory.For(20), std::nullopt);
+  EXPECT_EQ(Listed(memory.For(32)), (std::vector{A::kSha3_256, A::kSha256, A::kSm3}));
+  EXPECT_TRUE(memory.For(20).empty());
 }
 
 }  // namespace

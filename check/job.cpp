@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/job.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+std::size_t DigestSizeOf(const Job& job) { return job.entry->hex.size() / 2; }
+
+void CloseFile(Job& job) {
+  if (job.file.fd >= 0) close(job.file.fd);
+  job.file.fd = -1;
+}
+
+}  // namespace
+
+void CountRead(FileProgress& progress, std::uint64_t bytes) {
+  progress.done.fetch_add(bytes, std::memory_order_relaxed);
+  if (progress.run_total != nullptr) progress.run_total->fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void OrderJob(Job& job) {
+  if (job.tried > 0) return;
+  job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(DigestSizeOf(job)));
+}
+
+bool FirstCandidateKnown(const Job& job) {
+  const Algorithm first = job.candidates.front();
+  return job.candidates.count == 1 || job.hints->named.test(static_cast<std::size_t>(first)) ||
+         job.hints->matched.For(DigestSizeOf(job)).Has(first);
+}
+
+std::span<const Algorithm> NextReadOf(const Job& job) {
+  const std::span<const Algorithm> untried(job.candidates.begin() + job.tried, job.candidates.end());
+  if (untried.empty()) return untried;
+  if (!job.file.rereadable) return untried;
+  if (job.tried == 0) return untried.first(1);
+  // Then by tiers, in the order the candidates stand: those earlier lines
+  // of the list have shown, those its name points at, the common ones,
+  // the rare ones. A read per tier: a list that has shown two algorithms
+  // of a length tries the other next, alone, rather than with the whole
+  // table; a rare, slow digest never holds up the common ones.
+  const CandidateList learned = job.hints->matched.For(DigestSizeOf(job));
+  auto tier = [&](Algorithm algorithm) {
+    if (learned.Has(algorithm)) return 0;
+    if (job.hints->named.test(static_cast<std::size_t>(algorithm))) return 1;
+    return InfoOf(algorithm).rare ? 3 : 2;
+  };
+  std::size_t same = 1;
+  while (same < untried.size() && tier(untried[same]) == tier(untried[0])) ++same;
+  return untried.first(same);
+}
+
+bool ReadsAgain(const Job& job) { return !job.outcome && job.tried > 0 && job.tried < job.candidates.count; }
+
+void Judge(Job& job, std::size_t computed, Result<Match> outcome) {
+  job.tried += computed;
+  if (!outcome || *outcome || job.tried >= job.candidates.count) {
+    SettleJob(job, std::move(outcome));
+    return;
+  }
+  job.progress.reads.fetch_add(1, std::memory_order_relaxed);
+  job.progress.done.store(0, std::memory_order_relaxed);
+}
+
+void SettleJob(Job& job, Result<Match> outcome) {
+  CloseFile(job);
+  if (outcome && *outcome) job.hints->matched.Learn(**outcome);
+  job.outcome = std::move(outcome);
+}
+
+void SettleOutOfMemory(Job& job) noexcept {
+  CloseFile(job);
+  // A Failure of empty strings takes no memory; the writer words it.
+  job.outcome.emplace(Failure{{}, {}, ENOMEM});
+}
+
+void MarkDone(Job& job) { job.done.store(true); }
+
+bool IsDone(const Job& job) { return job.done.load(); }

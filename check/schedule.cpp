@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/schedule.h"
+
+#include <algorithm>
+
+namespace {
+
+// Algorithms whose single stream, on a processor with the SHA extensions,
+// outruns the hand-offs of a shared read: measured on one 1 GiB file in
+// the page cache, a reader thread beside SHA-256's digest cost 0.94 s and
+// 1.15 s of CPU against 0.83 s for the digest alone.
+bool FastWithShaExtensions(Algorithm algorithm) {
+  return algorithm == Algorithm::kSha1 || algorithm == Algorithm::kSha224 || algorithm == Algorithm::kSha256;
+}
+
+// Lanes full of a guess that proves wrong would read every file twice:
+// the first lines of an ambiguous length go one at a time, until one of
+// them has shown which algorithm the list uses.
+std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const Staff& staff) {
+  Job& front = *pending.front();
+  if (front.tried > 0 || front.single_stream || !FirstCandidateKnown(front)) return std::nullopt;
+  const Algorithm algorithm = front.candidates.front();
+  const std::size_t lanes = LaneCount(algorithm);
+  // Half the lanes busy beats one stream for every kernel chosen here,
+  // with room for the list's tail.
+  const std::size_t worthwhile = (lanes + 1) / 2;
+  if (lanes == 0 || std::min(lanes, staff.files_each) < worthwhile || pending.size() < worthwhile) return std::nullopt;
+  for (std::size_t i = 1; i < worthwhile; ++i) {
+    if (!JoinsLanes(*pending[i], algorithm)) return std::nullopt;
+  }
+  return algorithm;
+}
+
+}  // namespace
+
+bool JoinsLanes(Job& job, Algorithm algorithm) {
+  if (job.tried > 0 || job.single_stream) return false;
+  OrderJob(job);
+  return job.candidates.front() == algorithm && FirstCandidateKnown(job);
+}
+
+Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
+  Job& front = *pending.front();
+  OrderJob(front);
+  if (std::optional<Algorithm> lanes = LaneAlgorithm(pending, staff)) return {Plan::Kind::kLanes, 0, 0, *lanes};
+  // A few files at once where many wait; few at a time where few wait, so
+  // that the workers stay evenly loaded. One alone while its algorithm is
+  // a guess: what it teaches orders the lines after it.
+  const std::size_t workers = std::max<std::size_t>(staff.workers, 1);
+  std::size_t count = std::clamp<std::size_t>(pending.size() / (2 * workers), 1, kMaxBatch);
+  if (!FirstCandidateKnown(front) || front.tried > 0) count = 1;
+  std::size_t lent = 0;
+  if (pending.size() == 1 && staff.workers > staff.busy + 1 && LendingPays(front)) {
+    lent = staff.workers - staff.busy - 1;
+  }
+  return {Plan::Kind::kBatch, count, lent, {}};
+}
+
+bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain) {
+  if (gain <= 0) return true;
+  double again = 0;
+  std::uint64_t most_left = 0;
+  for (const LaneLoad& load : loads) {
+    if (load.size == 0 || load.read > load.size) return false;
+    again += static_cast<double>(load.size);
+    most_left = std::max(most_left, load.size - load.read);
+  }
+  return again < static_cast<double>(most_left) * static_cast<double>(width) / gain;
+}
+
+bool LendingPays(const Job& job) {
+  const std::span<const Algorithm> next = NextReadOf(job);
+  if (next.size() > 1) return true;
+  static const bool sha_extensions = HasShaExtensions();
+  return !(sha_extensions && FastWithShaExtensions(job.candidates.front()));
+}

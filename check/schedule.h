@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// What the workers run, and in which order: the one place of the verifier's
+// scheduling rules. The worker pool only carries them out. Every rule is a
+// function of the waiting jobs and the workers' counts, so that it is
+// tested without files or threads.
+//
+//  - Batches: a worker takes a few files at once where many wait, so that
+//    small files cost a hand-off per batch rather than per file.
+//  - Lanes: many waiting files of one algorithm go into one worker's
+//    lanes, and a file leaves them once they stop paying (LeaveLanes).
+//  - Lending: a file read alone, with nothing else waiting, may borrow the
+//    idle workers' share for its reading and digests, where that pays.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <span>
+
+#include "check/job.h"
+#include "digest/lanes.h"
+
+// The workers' counts as the pool sees them, under its lock.
+struct Staff {
+  std::size_t workers = 0;     // threads of the pool
+  std::size_t busy = 0;        // workers running something, and shares lent
+  std::size_t files_each = 1;  // files one worker may hold open at once
+};
+
+// The most jobs a worker takes at once.
+inline constexpr std::size_t kMaxBatch = 8;
+
+// What a worker does next.
+struct Plan {
+  enum class Kind { kBatch, kLanes };
+  Kind kind = Kind::kBatch;
+  std::size_t count = 0;  // kBatch: jobs taken from the front of the queue
+  std::size_t lent = 0;   // kBatch: workers' shares lent to its one job
+  Algorithm algorithm{};  // kLanes: whose lanes
+};
+
+// The next plan for a free worker; `pending` is not empty. The jobs it
+// looks at are ordered (OrderJob) on the way.
+Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff);
+
+// Whether a waiting job may join running lanes of `algorithm`: its first
+// read, known to be of that algorithm, and not one that left lanes.
+bool JoinsLanes(Job& job, Algorithm algorithm);
+
+// Whether the files still in a worker's lanes, with no file left to take,
+// should leave them for the single stream. Each step of the lanes costs
+// the same however few lanes hold a file, so a file there goes at 1/width
+// of the lanes' rate, which is `gain` times the single stream's: the lanes
+// finish in max(size - read) * width / gain single-stream bytes' time.
+// Leaving, each file is read again from its start on the single stream:
+// sum(size). They leave when that is less. A file of unknown size stays.
+bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain);
+
+// Whether lending idle workers to a job read alone pays: where its read
+// computes several candidates (one each), or one that is slow beside the
+// copy from the page cache; not for the SHA extensions' SHA-1 and SHA-256,
+// whose single stream outruns a reader thread's hand-offs.
+bool LendingPays(const Job& job);

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// The verifier's scheduling without real lists: its rules over jobs made
+// in memory, the pool under stub runners, and the lanes' rule for a file
+// left alone in them, seen by its effect on the lanes' steps.
+#include "check/schedule.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check/lane_jobs.h"
+#include "check/verify_file.h"
+#include "check/worker_pool.h"
+#include "digest/digest.h"
+
+namespace {
+
+using A = Algorithm;
+
+// Jobs for lines of a list, as the writer makes them, with one memory of
+// what matched.
+struct Lines {
+  ListHints hints;
+  std::deque<Job> jobs;
+
+  Job& Add(const std::string& line) {
+    Job& job = jobs.emplace_back();
+    job.entry = ParseListLine(line);
+    job.candidates = Candidates(*job.entry, {});
+    job.hints = &hints;
+    return job;
+  }
+  std::deque<Job*> Pending() {
+    std::deque<Job*> pending;
+    for (Job& job : jobs) pending.push_back(&job);
+    return pending;
+  }
+};
+
+std::string Untagged(std::size_t hex_digits, const std::string& path = "f") {
+  return std::string(hex_digits, 'a') + "  " + path;
+}
+
+TEST(LeaveLanes, WhenReadingAgainAloneCostsLessThanTheLanesLeft) {
+  struct Case {
+    std::vector<LaneLoad> loads;
+    double gain;
+    bool leave;
+  } cases[] = {
+      // One large file left alone at its start: the single stream wins.
+      {{{1 << 20, 1 << 30}}, 1.66, true},
+      // Nearly done: finishing in the lanes costs less than starting over.
+      {{{(1 << 30) - (1 << 24), 1 << 30}}, 1.66, false},
+      // A lane holding the whole vector for a tenth of a file's rate...
+      {{{900, 1000}}, 1.66, false},
+      {{{800, 1000}}, 1.66, true},
+      // ...and lanes that pay more keep their files longer.
+      {{{500, 1000}}, 4.8, true},
+      {{{800, 1000}}, 4.8, false},
+      // Sixteen files half read: all of them again costs more than the rest.
+      {std::vector<LaneLoad>(16, {8 << 20, 16 << 20}), 1.66, false},
+      // A file of unknown size stays.
+      {{{0, 0}}, 1.66, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LeaveLanes(c.loads, 16, c.gain), c.leave) << c.loads[0].read << " of " << c.loads[0].size;
+  }
+}
+
+TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
+  const Staff two{2, 0, 64};
+  {
+    // A length many algorithms share, learned by no line yet: one alone.
+    Lines lines;
+    for (int i = 0; i < 40; ++i) lines.Add(Untagged(64));
+    const Plan plan = PlanNext(lines.Pending(), two);
+    EXPECT_EQ(plan.kind, Plan::Kind::kBatch);
+    EXPECT_EQ(plan.count, 1U);
+    // Once a line has matched, many wait for one algorithm.
+    lines.hints.matched.Learn(A::kSha256);
+    const Plan taught = PlanNext(lines.Pending(), two);
+    if (LaneCount(A::kSha256) > 0) {
+      EXPECT_EQ(taught.kind, Plan::Kind::kLanes);
+      EXPECT_EQ(taught.algorithm, A::kSha256);
+    } else {
+      EXPECT_EQ(taught.kind, Plan::Kind::kBatch);
+      EXPECT_GT(taught.count, 1U);
+    }
+  }
+  {
+    // Too few waiting to fill half the lanes: a batch.
+    Lines lines;
+    for (int i = 0; i < 3; ++i) lines.Add(Untagged(32));
+    const Plan plan = PlanNext(lines.Pending(), two);
+    EXPECT_EQ(plan.kind, Plan::Kind::kBatch);
+    EXPECT_EQ(plan.count, 1U);
+    EXPECT_EQ(plan.lent, 0U);
+  }
+  {
+    // A file that left the lanes, or is read again, never goes back in.
+    Lines lines;
+    for (int i = 0; i < 40; ++i) lines.Add(Untagged(32));
+    lines.jobs.front().single_stream = true;
+    EXPECT_EQ(PlanNext(lines.Pending(), two).kind, Plan::Kind::kBatch);
+    EXPECT_FALSE(JoinsLanes(lines.jobs.front(), A::kMd5));
+    EXPECT_EQ(JoinsLanes(lines.jobs.back(), A::kMd5), true);
+  }
+}
+
+TEST(PlanNext, IdleWorkersLentWherePaying) {
+  const Staff three_idle{4, 0, 64};
+  struct Case {
+    std::string line;
+    std::size_t tried;  // a read already made
+    bool lent;
+  } cases[] = {
+      // Read again for the common candidates left, SHA3-256 and
+      // BLAKE2b-256: a thread each.
+      {Untagged(64), 1, true},
+      // SHA3-256 alone is slow beside the copy from the page cache.
+      {"SHA3-256 (f) = " + std::string(64, 'a'), 0, true},
+      // The SHA extensions' SHA-256 outruns a reader thread's hand-offs.
+      {"SHA256 (f) = " + std::string(64, 'a'), 0, !HasShaExtensions()},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    Job& job = lines.Add(c.line);
+    job.file.rereadable = true;
+    OrderJob(job);
+    job.tried = c.tried;
+    const Plan plan = PlanNext(lines.Pending(), three_idle);
+    EXPECT_EQ(plan.kind, Plan::Kind::kBatch) << c.line;
+    EXPECT_EQ(plan.lent, c.lent ? 3U : 0U) << c.line;
+  }
+  // Nothing is lent while other jobs wait.
+  Lines lines;
+  lines.Add("SHA3-256 (f) = " + std::string(64, 'a'));
+  lines.Add("SHA3-256 (g) = " + std::string(64, 'a'));
+  EXPECT_EQ(PlanNext(lines.Pending(), three_idle).lent, 0U);
+}
+
+// The pool carries out its planner's plans with its runner's work, jobs
+// returned to the queue included, and the writer's waits see every job done.
+TEST(WorkerPool, RunsPlansAndReturnedJobsUntilEveryJobIsDone) {
+  Lines lines;
+  for (int i = 0; i < 200; ++i) lines.Add(Untagged(32));
+  std::atomic<int> runs{0};
+  auto planner = [](const std::deque<Job*>&, const Staff&) { return Plan{Plan::Kind::kBatch, 3, 0, {}}; };
+  auto runner = [&runs](WorkerPool& pool, WorkerPool::Taken& taken, std::span<char>) {
+    for (Job* job : std::span(taken.jobs).first(taken.plan.count)) {
+      runs.fetch_add(1);
+      // Every job goes back to the queue once, as one read again does.
+      if (job->tried++ == 0 && pool.Return(*job)) continue;
+      job->outcome.emplace(Match(A::kMd5));
+      pool.Finished(*job);
+    }
+  };
+  WorkerPool pool(2, 1, planner, runner);
+  ASSERT_GT(pool.size(), 0U);
+  std::vector<Job*> all;
+  for (Job& job : lines.jobs) all.push_back(&job);
+  pool.Submit(all);
+  for (Job& job : lines.jobs) EXPECT_TRUE(pool.WaitFor(job, std::nullopt));
+  pool.Shutdown();
+  EXPECT_EQ(runs.load(), 400);
+  for (const Job& job : lines.jobs) EXPECT_TRUE(job.outcome.has_value());
+}
+
+// A file in memory, by descriptor and path, for the lanes.
+std::string MemoryFile(const std::string& dir, const std::string& name, std::size_t size, char fill) {
+  const std::string path = dir + "/" + name;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string bytes(size, fill);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  return path;
+}
+
+std::string Md5Of(std::size_t size, char fill) {
+  DigestState state = std::move(*NewDigest(A::kMd5));
+  const std::string bytes(size, fill);
+  AddBytes(*state, {bytes.data(), bytes.size()});
+  return *FinishHex(*state);
+}
+
+// A large file among small ones: once the small ones are done, it leaves
+// the lanes rather than run alone in them at a lane's rate, and it is
+// then verified on the single stream from its start.
+TEST(LaneJobs, FileLeftAloneLeavesTheLanes) {
+  if (LaneCount(A::kMd5) == 0) GTEST_SKIP() << "no lanes for MD5 here";
+  char dir_template[] = "/tmp/ninesum-lanes-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  constexpr std::size_t kLarge = 16 << 20;
+  Lines lines;
+  lines.Add(Md5Of(kLarge, 'L') + "  " + MemoryFile(dir, "large", kLarge, 'L'));
+  for (int i = 0; i < 64; ++i) {
+    const char fill = static_cast<char>('a' + i % 26);
+    lines.Add(Md5Of(4096, fill) + "  " + MemoryFile(dir, std::to_string(i), 4096, fill));
+  }
+  std::deque<Job*> queue = lines.Pending();
+  std::vector<Job*> returned;
+  const LaneFeed feed = {[&](A a) -> Job* {
+                           if (queue.empty() || !JoinsLanes(*queue.front(), a)) return nullptr;
+                           Job* job = queue.front();
+                           queue.pop_front();
+                           return job;
+                         },
+                         [&](Job& job) {
+                           returned.push_back(&job);
+                           return true;
+                         },
+                         [](Job& job) { MarkDone(job); }};
+  auto block = std::make_unique<char[]>(kVerifyBlockSize);
+  LaneStats stats;
+  ASSERT_TRUE(RunJobsInLanes(A::kMd5, 64, feed, {block.get(), kVerifyBlockSize}, &stats));
+  ASSERT_EQ(returned.size(), 1U);
+  Job& large = *returned.front();
+  EXPECT_TRUE(large.single_stream);
+  // It ran alone for no more than a few of the lanes' reads.
+  EXPECT_LT(stats.lonely_blocks, kLaneReadBytes / 64 * 4);
+  RunJob(large, {block.get(), kVerifyBlockSize}, 0);
+  ASSERT_TRUE(large.outcome && *large.outcome);
+  EXPECT_EQ(**large.outcome, Match(A::kMd5));
+  for (Job& job : lines.jobs) {
+    if (&job == &large) continue;
+    EXPECT_TRUE(IsDone(job));
+    ASSERT_TRUE(job.outcome && *job.outcome) << job.entry->path;
+    EXPECT_EQ(**job.outcome, Match(A::kMd5));
+  }
+  for (Job& job : lines.jobs) unlink(job.entry->path.c_str());
+  rmdir(dir.c_str());
+}
+
+}  // namespace
