@@ -22,8 +22,11 @@
 #   BENCH_CHECK_MB      size of the verifier's one large file  (256)
 #   BENCH_CHECK_FILES   number of 8 MiB files it verifies      (64)
 #   BENCH_CHECK_SMALL   number of 4 KiB files it verifies      (20000)
+#   BENCH_TREE_MB       the large file of the verifier's tree rows (1024)
+#   BENCH_TREE_DIR      the real tree it verifies   (the largest of /usr/lib,
+#                       /usr/lib/x86_64-linux-gnu and /usr/share)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       spaces memory startup check            (all)
+#                       spaces memory startup check trees      (all)
 #   TMPDIR              where the generated files go           (/tmp)
 # Peers are taken from /usr/bin and /bin only, never from PATH, and one that
 # turns out to be ninesum itself (a link or a copy) is refused: installing
@@ -69,7 +72,8 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin spaces memory startup check} "
+only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees} "
+tree_mb=${BENCH_TREE_MB:-1024}
 check_mb=${BENCH_CHECK_MB:-256}
 check_files=${BENCH_CHECK_FILES:-64}
 check_small=${BENCH_CHECK_SMALL:-20000}
@@ -91,7 +95,8 @@ python=$(python3 -c 'import sys; print(sys.executable)')
 for tool in "${TOOLS[@]}"; do
   [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
 done
-for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files" "$check_small"; do
+for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files" "$check_small" \
+  "$tree_mb"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
 
@@ -131,7 +136,7 @@ def run(argv, stdin_file, rss_file):
     if feeder is not None:
         os.close(r)
         os.close(w)
-    _, status, _ = os.wait4(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
     if feeder is not None:
         _, feeder_status, _ = os.wait4(feeder, 0)
         status = status or feeder_status
@@ -139,7 +144,7 @@ def run(argv, stdin_file, rss_file):
     if status != 0:
         sys.exit("command failed: " + " ".join(argv[:8]))
     rss = int(open(rss_file).read().split()[-1]) if rss_file else 0
-    return elapsed, rss
+    return elapsed, rss, usage.ru_utime + usage.ru_stime
 
 runs, rss_file, stdin_file = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 commands, current = [], []
@@ -151,14 +156,18 @@ for word in sys.argv[4:]:
         current.append(word)
 commands.append(current)
 times = [[] for _ in commands]
+cpu = [[] for _ in commands]
 peak = [0] * len(commands)
 for _ in range(runs):
     for i, argv in enumerate(commands):
-        elapsed, rss = run(argv, stdin_file, rss_file)
+        elapsed, rss, used = run(argv, stdin_file, rss_file)
         times[i].append(elapsed)
+        cpu[i].append(used)
         peak[i] = max(peak[i], rss)
-for t, p in zip(times, peak):
-    print(f"{min(t):.6f} {p} {statistics.median(t):.6f}")
+# RUN_CPU=1 adds a fourth column: the median CPU time (user and system).
+for t, p, c in zip(times, peak, cpu):
+    extra = f" {statistics.median(c):.6f}" if os.environ.get("RUN_CPU") else ""
+    print(f"{min(t):.6f} {p} {statistics.median(t):.6f}{extra}")
 EOF
 
 gnu_time=""
@@ -572,6 +581,129 @@ for i in range(int(sys.argv[1])): open(f"check/small/s{i:05d}", "wb").write(os.u
         "$checker" "../lists/sha3/$set" ::: "$checker" --tool sha3sum256 "../lists/sha3/$set")
     echo "| $files | $(printf '%.3f' "$t_n") | $(printf '%.3f' "$t_t") | $(ratio "$t_n" "$t_t") |"
   done
+  echo
+fi
+
+# --- The verifier on trees as people have them ----------------------------------
+
+# Times `commands...` (separated by :::) with run.py and CPU time: prints
+# "wall cpu" per command, medians of $runs interleaved runs.
+timed() {
+  local dir=$1
+  shift
+  (cd "$dir" && RUN_CPU=1 "$python" "$work/run.py" "$runs" "" - "$@") | awk '{ print $3, $4 }'
+}
+
+# One row: a name, the peer's and ninesum-check's "wall cpu", a target.
+tree_row() {
+  local what=$1 peer_name=$2 target=$3 t_o c_o t_p c_p
+  read -r t_o c_o <<<"$4"
+  read -r t_p c_p <<<"$5"
+  local r
+  r=$(ratio "$t_p" "$t_o")
+  echo "| $what | \`$peer_name\` | $(printf '%.3f / %.3f' "$t_o" "$c_o") | $(printf '%.3f / %.3f' "$t_p" "$c_p") |" \
+       "$r | $target | $(meets "$r" "$target") |"
+}
+
+if want trees; then
+  checker=$(dirname "$ninesum")/ninesum-check
+  [[ -x $checker ]] || die "no ninesum-check beside $ninesum"
+  sha256=$(system_program sha256sum)
+  sha1=$(system_program sha1sum)
+  md5=$(system_program md5sum)
+  rhash_bin=$(system_program rhash)
+  [[ -n $rhash_bin ]] || note "rhash missing from /usr/bin and /bin: its rows are left out (apt-get install rhash)"
+  tree_dir=${BENCH_TREE_DIR:-}
+  if [[ -z $tree_dir ]]; then
+    most=0
+    for d in /usr/lib /usr/lib/x86_64-linux-gnu /usr/share; do
+      [[ -d $d ]] || continue
+      size=$(du -sk "$d" 2>/dev/null | cut -f1)
+      ((size > most)) && most=$size tree_dir=$d
+    done
+  fi
+  note "trees: a ${tree_mb} MiB file among 20 000 of 4 KiB, 200 000 of 512 B, 64 of 16 MiB (${SECONDS}s)"
+  mkdir -p trees/mixed/small trees/tiny trees/alt
+  head -c $((tree_mb * 1048576)) /dev/urandom >trees/mixed/large.iso
+  "$python" -c 'import os
+for i in range(20000): open(f"trees/mixed/small/s{i:05d}", "wb").write(os.urandom(4096))
+for i in range(200000): open(f"trees/tiny/t{i:06d}", "wb").write(os.urandom(512))
+for i in range(64): open(f"trees/alt/a{i:02d}", "wb").write(os.urandom(16 << 20))'
+  (cd trees/mixed && "$sha256" large.iso && find small -type f | sort | xargs "$sha256") >trees/mixed.sha256
+  (cd trees/tiny && find . -type f | sort | xargs "$md5") >trees/tiny.md5
+  (cd trees/mixed && "$sha256" large.iso) >trees/one.sha256
+  (cd trees/mixed && "$sha1" large.iso) >trees/one.sha1
+  (cd trees/mixed && "$ninesum" sha3sum256 large.iso) >trees/SUMS
+  # Alternating SHA-256 and SHA3-256 lines, and the two halves apart.
+  : >trees/alt.sums; : >trees/alt.even; : >trees/alt.odd
+  for ((i = 0; i < 64; i++)); do
+    if ((i % 2 == 0)); then
+      line=$(cd trees/alt && "$sha256" "a$(printf %02d $i)")
+      echo "$line" >>trees/alt.even
+    else
+      line=$(cd trees/alt && "$ninesum" sha3sum256 "a$(printf %02d $i)")
+      echo "$line" >>trees/alt.odd
+    fi
+    echo "$line" >>trees/alt.sums
+  done
+  note "trees: listing $tree_dir (${SECONDS}s)"
+  (cd "$tree_dir" && find . -type f -readable -size +0 -print0 2>/dev/null | sort -z |
+     xargs -0 "$sha256" 2>/dev/null) >trees/real.sha256 || true
+  tree_files=$(wc -l <trees/real.sha256)
+  warm() { (cd "$1" && find . -type f -print0 2>/dev/null | xargs -0 cat >/dev/null 2>&1) || true; }
+  warm trees; warm "$tree_dir"
+
+  echo "### ninesum-check on trees as people have them"
+  echo
+  echo "Lists as the peers write them, verified as people type them. Time = median of $runs interleaved runs," \
+       "wall seconds / CPU seconds (user and system), warm cache, $(nproc) CPUs. Ratio = peer time / ninesum-check time."
+  echo
+  echo "| List | Peer | ninesum-check s (wall / CPU) | peer s (wall / CPU) | Ratio | Target | Met |"
+  echo "|---|---|---:|---:|---:|---:|---|"
+  note "trees: mixed (${SECONDS}s)"
+  { read -r o; read -r p; } < <(timed trees/mixed "$checker" ../mixed.sha256 ::: "$sha256" -c ../mixed.sha256)
+  tree_row "one ${tree_mb} MiB file among 20 000 of 4 KiB, SHA-256" "sha256sum -c" 4 "$o" "$p"
+  note "trees: $tree_dir (${SECONDS}s)"
+  real=$work/trees/real.sha256
+  if [[ -n $rhash_bin ]]; then
+    { read -r o; read -r p; read -r q; } < <(timed "$tree_dir" "$checker" "$real" ::: "$rhash_bin" --sha256 -c "$real" \
+        ::: "$sha256" -c "$real")
+    tree_row "\`$tree_dir\` ($tree_files files), SHA-256" "rhash --sha256 -c" 1.5 "$o" "$p"
+  else
+    { read -r o; read -r q; } < <(timed "$tree_dir" "$checker" "$real" ::: "$sha256" -c "$real")
+  fi
+  tree_row "\`$tree_dir\` ($tree_files files), SHA-256" "sha256sum -c" 4 "$o" "$q"
+  note "trees: tiny files (${SECONDS}s)"
+  { read -r o; read -r p; } < <(timed trees/tiny "$checker" ../tiny.md5 ::: "$md5" -c ../tiny.md5)
+  tree_row "200 000 of 512 B, MD5" "md5sum -c" 1.8 "$o" "$p"
+  if [[ -n $rhash_bin ]]; then
+    note "trees: one large file against rhash (${SECONDS}s)"
+    for algo in sha1 sha256; do
+      { read -r o; read -r p; } < <(timed trees/mixed "$checker" "../one.$algo" ::: "$rhash_bin" "--$algo" -c "../one.$algo")
+      tree_row "one ${tree_mb} MiB file, ${algo^^}" "rhash --$algo -c" 1.0 "$o" "$p"
+    done
+  fi
+  echo
+  note "trees: SHA3-256 under a plain name, and alternating lines (${SECONDS}s)"
+  echo "Against ninesum-check itself: a SHA3-256 list named \`SUMS\` holding the ${tree_mb} MiB file, against the" \
+       "same with \`--tool sha3sum256\` (ratio = that / this, at least 0.5); 64 files of 16 MiB listed with SHA-256" \
+       "and SHA3-256 lines alternating, against its two halves verified apart (this / their sum, at most 1.3)."
+  echo
+  echo "| List | ninesum-check s (wall / CPU) | reference s (wall / CPU) | Ratio | Target | Met |"
+  echo "|---|---:|---:|---:|---:|---|"
+  { read -r o; read -r p; } < <(timed trees/mixed "$checker" ../SUMS ::: "$checker" --tool sha3sum256 ../SUMS)
+  read -r t_o c_o <<<"$o"; read -r t_p c_p <<<"$p"
+  r=$(ratio "$t_p" "$t_o")
+  echo "| SHA3-256 \`SUMS\`, one ${tree_mb} MiB file | $(printf '%.3f / %.3f' "$t_o" "$c_o") |" \
+       "$(printf '%.3f / %.3f' "$t_p" "$c_p") | $r | 0.5 | $(meets "$r" 0.5) |"
+  { read -r o; read -r p; read -r q; } < <(timed trees/alt "$checker" ../alt.sums ::: "$checker" ../alt.even \
+      ::: "$checker" ../alt.odd)
+  read -r t_o c_o <<<"$o"; read -r t_p c_p <<<"$p"; read -r t_q c_q <<<"$q"
+  halves=$(awk -v a="$t_p" -v b="$t_q" 'BEGIN { print a + b }')
+  halves_cpu=$(awk -v a="$c_p" -v b="$c_q" 'BEGIN { print a + b }')
+  r=$(ratio "$t_o" "$halves")
+  echo "| 64 of 16 MiB, SHA-256 and SHA3-256 alternating | $(printf '%.3f / %.3f' "$t_o" "$c_o") |" \
+       "$(printf '%.3f / %.3f' "$halves" "$halves_cpu") | $r | 1.3 | $(meets_at_most "$r" 1.3) |"
   echo
 fi
 
