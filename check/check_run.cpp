@@ -42,7 +42,7 @@ RunStatus CheckLists(const CheckSettings& settings) {
   RunStatus status;
   // Before any list is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
-  if (Status started = StartDigests(ToolNames.front()); !started) {
+  if (Status started = StartDigests(ToolNames.front(), kCheckProgram); !started) {
     Report(status, kCheckProgram, started.failure());
     return status;
   }

@@ -140,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTranspa
   return name;
 });
 
+// The digest library reads the host's FIPS setting as it starts and ends
+// the process by abort() when that file cannot be opened for want of
+// memory: each executable ends instead with one diagnostic and status 1.
+TEST(OutOfMemory, DigestLibraryStartUpIsADiagnosticNotAnAbort) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha");
+  WriteFile(dir / "SUMS", DigestOf("md5sum", "alpha") + "  a\n");
+  const std::string faults = "open:path=/proc/sys/crypto/fips_enabled:errno=ENOMEM";
+  const std::string reason =
+      ": digest library: error reading `/proc/sys/crypto/fips_enabled' in libgcrypt: Cannot allocate memory\n";
+  EXPECT_TRUE(Gave(Execute(Faulted(faults, {"sha256sum", "a"}, dir.path())), {"", "sha256sum" + reason, 1}));
+  EXPECT_TRUE(Gave(Execute(FaultedCheck(faults, {"SUMS"}, dir.path())), {"", "ninesum-check" + reason, 1}));
+}
+
 // A non-blocking standard input whose writer is slow: the run waits for
 // the data instead of taking "would block" for the end of the input.
 TEST(NonBlockingStdin, WaitsForLateData) {

@@ -27,8 +27,10 @@
  *              short=0 is a write that makes no progress (returns 0); it is
  *              refused for reads, where it would be end of file, no fault
  *
- * "open" covers open, open64, openat and openat64; "readdir" covers readdir
- * and readdir64. Every matching rule counts the call; the first one inside
+ * "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
+ * opens a stream's file inside itself, out of the shim's reach, so the
+ * stream's own open is the one to fail); "readdir" covers readdir and
+ * readdir64. Every matching rule counts the call; the first one inside
  * its nth/count window decides it.
  *
  * With NINESUM_FAULTS_FDS=FILE set, the descriptors still open when the
@@ -326,6 +328,20 @@ WRAP_OPEN(open, (const char* path, int flags, ...), (path, flags, mode))
 WRAP_OPEN(open64, (const char* path, int flags, ...), (path, flags, mode))
 WRAP_OPEN(openat, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
 WRAP_OPEN(openat64, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
+
+/* A stream that could not be opened: the failure its open or its
+ * allocation would give. */
+#define WRAP_FOPEN(name)                                 \
+  FILE* name(const char* path, const char* mode) {       \
+    REAL(name);                                          \
+    if (open_fault(path) != 0) return NULL;              \
+    FILE* stream = real_##name(path, mode);              \
+    if (stream != NULL) note_open(fileno(stream), path); \
+    return stream;                                       \
+  }
+
+WRAP_FOPEN(fopen)
+WRAP_FOPEN(fopen64)
 
 int close(int fd) {
   REAL(close);
