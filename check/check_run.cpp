@@ -7,14 +7,22 @@
 
 #include <cerrno>
 
+#include "base/startup.h"
 #include "check/verify_list.h"
 #include "digest/digest.h"
 
 namespace {
 
 RunStatus CheckOneList(const std::string& list, const CheckSettings& settings) {
-  if (list == "-") return VerifyList({STDIN_FILENO, "standard input", true}, settings);
   RunStatus status;
+  if (list == "-") {
+    // Closed, not empty: there is no list to read.
+    if (ClosedAtStart(STDIN_FILENO)) {
+      Report(status, kCheckProgram, ErrnoFailure(EBADF, "standard input"));
+      return status;
+    }
+    return VerifyList({STDIN_FILENO, "standard input", true}, settings);
+  }
   // Taken exactly as given, never expanded.
   int fd;
   do {

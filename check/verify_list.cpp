@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/startup.h"
 #include "check/job.h"
 #include "check/lane_jobs.h"
 #include "check/list_line.h"
@@ -127,6 +129,8 @@ class ListRun {
     if (job.candidates.empty()) job.entry.reset();
     if (NamesStandardInput(job) && list_.is_standard_input) {
       job.outcome.emplace(Failure{"standard input is the list itself, not a file of it", std::nullopt});
+    } else if (NamesStandardInput(job) && ClosedAtStart(STDIN_FILENO)) {
+      job.outcome.emplace(ErrnoFailure(EBADF));
     }
   }
 

@@ -434,6 +434,25 @@ TEST(ClosedDescriptors, OpenedOnDevNull) {
   }
 }
 
+// The verifier with standard input closed by its parent: a line naming
+// "-" has no file to read, not an empty one, and a list read from there
+// is no list; both fail, as coreutils' -c does, never verify /dev/null.
+TEST(ClosedDescriptors, CheckStandardInputClosedIsNoInput) {
+  TempDir dir;
+  WriteFile(dir / "a", "a");
+  WriteFile(dir / "SUMS", DigestOf("md5sum", "") + "  -\n" + DigestOf("md5sum", "a") + "  a\n");
+  Command line = CommandOf(CheckPath(), {"SUMS"});
+  line.cwd = dir.path();
+  line.in = Command::In::kClosed;
+  EXPECT_TRUE(Gave(Execute(line), {"-: FAILED open or read\na: OK\n",
+                                   "ninesum-check: -: Bad file descriptor\n"
+                                   "ninesum-check: WARNING: 1 listed file could not be read\n",
+                                   1}));
+  Command list = CommandOf(CheckPath(), {"-"});
+  list.in = Command::In::kClosed;
+  EXPECT_TRUE(Gave(Execute(list), {"", "ninesum-check: standard input: Bad file descriptor\n", 1}));
+}
+
 // Only the standard-input digest reads standard input. Every other mode
 // must leave it alone: a read of it would fail (the fault) or wait for
 // ever (a pipe whose writer stays open and silent).
