@@ -64,9 +64,11 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
 }
 
 CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, std::optional<Algorithm> learned) {
+  // What earlier lines matched outranks the name: a list misnamed for
+  // its contents then costs a second read on its first line, not on each.
   auto rank = [&](Algorithm algorithm) {
-    if (named.test(static_cast<std::size_t>(algorithm))) return 0;
-    return learned == algorithm ? 1 : 2;
+    if (learned == algorithm) return 0;
+    return named.test(static_cast<std::size_t>(algorithm)) ? 1 : 2;
   };
   // An insertion sort: stable, and no allocation for a handful of items.
   Algorithm* items = candidates.algorithms.data();

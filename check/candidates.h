@@ -42,8 +42,8 @@ CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced);
 // the name says nothing.
 AlgorithmSet AlgorithmsNamedBy(std::string_view list_name);
 
-// `candidates` put in the order to try them: those the list's name points
-// at first, then the one that matched earlier lines of the same length,
+// `candidates` put in the order to try them: the one that matched earlier
+// lines of the same length first, then those the list's name points at,
 // then the rest, in table order (the commoner algorithm of a length first).
 CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, std::optional<Algorithm> learned);
 

@@ -208,7 +208,7 @@ std::string CheckHelpText() {
          ToolList(" ") +
          "\n"
          "Without --tool, an untagged line is tried with the likeliest algorithm of its\n"
-         "length first (from the list's name, then from earlier lines), and with the\n"
+         "length first (from earlier lines, then from the list's name), and with the\n"
          "others only where that one does not match.\n"
          "\n"
          "Exit status:\n"

@@ -56,7 +56,7 @@ Result<Match> VerifyFile(const std::string& path, std::span<const Algorithm> alg
 void OrderJob(Job& job);
 
 // Whether the job's first candidate is more than a guess: its only one,
-// the one the list's name points at, or the one earlier lines matched.
+// or the one earlier lines matched.
 bool FirstCandidateKnown(const Job& job);
 
 // Gives the job an ENOMEM failure without allocating: what a worker does
