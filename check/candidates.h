@@ -42,6 +42,10 @@ CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced);
 // the name says nothing.
 AlgorithmSet AlgorithmsNamedBy(std::string_view list_name);
 
+// The algorithms the last extension of a list's name names alone
+// ("x.iso.sha256", "f.b2"); empty without one.
+AlgorithmSet AlgorithmsNamedByExtension(std::string_view list_name);
+
 // `candidates` put in the order to try them: the one that matched earlier
 // lines of the same length first, then those the list's name points at,
 // then the rest, in table order (the commoner algorithm of a length first).

@@ -43,6 +43,7 @@ struct ListHints {
 struct Job {
   std::size_t line_number = 0;
   std::optional<ListEntry> entry;  // nullopt: the line is malformed
+  bool signed_part = false;        // inside the signed part of a clearsigned list
   CandidateList candidates;        // in the order to try them, as last put (OrderJob)
   ListHints* hints = nullptr;
   FileProgress progress;
