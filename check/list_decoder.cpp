@@ -135,7 +135,7 @@ Result<std::size_t> ListDecoder::ReadUtf16(std::span<char> out) {
     odd_byte_ = got % 2 == 1 ? static_cast<unsigned char>(raw_[got - 1]) : -1;
     std::size_t put = 0;
     for (std::size_t i = 0; i + 1 < got; i += 2) {
-      const auto first = static_cast<unsigned char>(raw_[i]), second = static_cast<unsigned char>(raw_[i + 1]);
+      const unsigned first = static_cast<unsigned char>(raw_[i]), second = static_cast<unsigned char>(raw_[i + 1]);
       put += PutUnit(little ? first | (second << 8) : (first << 8) | second, out.data() + put);
     }
     // Nothing whole yet (one byte, or a high surrogate alone): read on.

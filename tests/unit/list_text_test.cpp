@@ -38,7 +38,8 @@ std::string Decoded(const std::string& bytes, std::size_t piece, std::size_t roo
 std::string Printable(const std::string& text) {
   std::string out;
   static constexpr char kDigits[] = "0123456789abcdef";
-  for (unsigned char c : text) {
+  for (char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c >= 0x20 && c < 0x7f) {
       out.push_back(static_cast<char>(c));
     } else {
@@ -82,7 +83,7 @@ TEST(ListDecoder, MarksAndUtf16WhereverReadsEnd) {
       {std::string("\xFF\xFE\xFF\xFE", 4), "\xEF\xBB\xBF"},
   };
   for (const Case& c : cases) {
-    for (std::size_t piece : {1, 2, 3, 5, 4096}) {
+    for (std::size_t piece : {1u, 2u, 3u, 5u, 4096u}) {
       for (std::size_t room : {ListDecoder::kMinimumRead, std::size_t{64}}) {
         EXPECT_EQ(Printable(Decoded(c.bytes, piece, room)), Printable(c.text))
             << Printable(c.bytes) << " in pieces of " << piece << ", " << room << " at a time";
