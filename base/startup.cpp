@@ -8,9 +8,17 @@
 
 #include <cerrno>
 
+namespace {
+
+// Set once, before any thread starts; read-only afterwards.
+bool g_closed_at_start[3];
+
+}  // namespace
+
 bool OpenStandardDescriptors(ClosedOutput closed_output) {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    g_closed_at_start[fd] = true;
     const bool fail_writes = fd == STDOUT_FILENO && closed_output == ClosedOutput::kFails;
     // open returns the lowest free descriptor, which is `fd` itself since
     // every lower one is open by now.
@@ -30,3 +38,5 @@ void RestoreBrokenPipeSignal() {
   sigaddset(&set, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
+
+bool ClosedAtStart(int fd) { return fd >= 0 && fd <= 2 && g_closed_at_start[fd]; }

@@ -15,6 +15,11 @@ enum class ClosedOutput {
 // kFails, so that writes to it fail. False when that cannot be done.
 [[nodiscard]] bool OpenStandardDescriptors(ClosedOutput closed_output);
 
+// Whether descriptor `fd` (0, 1 or 2) was closed when the process started,
+// before OpenStandardDescriptors put /dev/null there: a standard input that
+// was closed is no input at all, not an empty one, for whoever must say so.
+bool ClosedAtStart(int fd);
+
 // Puts SIGPIPE back to its default action and unblocks it: a reader that
 // has gone away ends the process, also when the parent ignored the signal.
 void RestoreBrokenPipeSignal();

@@ -36,6 +36,11 @@ AlgorithmSet NamedByWord(const std::string& word) {
   return named;
 }
 
+std::string_view BaseName(std::string_view list_name) {
+  const std::size_t slash = list_name.rfind('/');
+  return slash == std::string_view::npos ? list_name : list_name.substr(slash + 1);
+}
+
 }  // namespace
 
 CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced) {
@@ -51,15 +56,18 @@ CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced) {
   return list;
 }
 
+AlgorithmSet AlgorithmsNamedByExtension(std::string_view list_name) {
+  const std::string_view base = BaseName(list_name);
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string_view::npos) return {};
+  return NamedByWord(Folded(base.substr(dot + 1)));
+}
+
 AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
-  const std::size_t slash = list_name.rfind('/');
-  std::string_view base = slash == std::string_view::npos ? list_name : list_name.substr(slash + 1);
   // The last extension first ("x.iso.sha256", "x.md5sums"), then the whole
   // name less its extensions ("SHA256SUMS", "sha256sum.txt").
-  const std::size_t dot = base.rfind('.');
-  if (dot != std::string_view::npos) {
-    if (AlgorithmSet named = NamedByWord(Folded(base.substr(dot + 1))); named.any()) return named;
-  }
+  if (AlgorithmSet named = AlgorithmsNamedByExtension(list_name); named.any()) return named;
+  const std::string_view base = BaseName(list_name);
   return NamedByWord(Folded(base.substr(0, base.find('.'))));
 }
 

@@ -47,10 +47,13 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name);
 // `candidates` put in the order to try them: those that matched earlier
 // lines of the same length first, in the order `learned` gives them; then
 // those the list's name points at; then the rest, in table order, the rare
-// ones last. What the lines have shown comes
-// before the name: a misleading name then costs one extra read, not one
-// per line.
+// ones last. What the lines have shown comes before the name: a
+// misleading name then costs one extra read, not one per line.
 CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, const CandidateList& learned);
+
+// The algorithms the last extension of a list's name names alone
+// ("x.iso.sha256", "f.b2"); empty without one.
+AlgorithmSet AlgorithmsNamedByExtension(std::string_view list_name);
 
 // What matched earlier lines of a list: how often each algorithm did.
 // Shared by the workers: it decides only which digests are computed first,

@@ -124,9 +124,20 @@ CheckCommand Error(std::string text) {
   return command;
 }
 
-std::string ToolList(std::string_view separator) {
-  std::string list;
-  for (std::string_view name : CheckToolNames()) list.append(list.empty() ? "" : separator).append(name);
+// The tool names for --help, two columns in, on lines of at most 80.
+std::string WrappedToolList() {
+  constexpr std::size_t kWidth = 80;
+  std::string list = "  ";
+  std::size_t line_start = 0;
+  for (std::string_view name : CheckToolNames()) {
+    if (list.size() > line_start + 2 && list.size() + 1 + name.size() - line_start > kWidth) {
+      line_start = list.size() + 1;
+      list.append("\n  ");
+    } else if (list.size() > line_start + 2) {
+      list.push_back(' ');
+    }
+    list.append(name);
+  }
   return list;
 }
 
@@ -204,11 +215,11 @@ std::string CheckHelpText() {
          "      --version         output version information and exit\n"
          "\n"
          "The last of --quiet, --status and --warn wins. Options may stand anywhere;\n"
-         "-- ends them. TOOL is one of:\n  " +
-         ToolList(" ") +
+         "-- ends them. TOOL is one of:\n" +
+         WrappedToolList() +
          "\n"
          "Without --tool, an untagged line is tried with the likeliest algorithm of its\n"
-         "length first (from the list's name, then from earlier lines), and with the\n"
+         "length first (from earlier lines, then from the list's name), and with the\n"
          "others only where that one does not match.\n"
          "\n"
          "Exit status:\n"

@@ -7,14 +7,22 @@
 
 #include <cerrno>
 
+#include "base/startup.h"
 #include "check/verify_list.h"
 #include "digest/digest.h"
 
 namespace {
 
 RunStatus CheckOneList(const std::string& list, const CheckSettings& settings) {
-  if (list == "-") return VerifyList({STDIN_FILENO, "standard input", true}, settings);
   RunStatus status;
+  if (list == "-") {
+    // Closed, not empty: there is no list to read.
+    if (ClosedAtStart(STDIN_FILENO)) {
+      Report(status, kCheckProgram, ErrnoFailure(EBADF, "standard input"));
+      return status;
+    }
+    return VerifyList({STDIN_FILENO, "standard input", true}, settings);
+  }
   // Taken exactly as given, never expanded.
   int fd;
   do {
@@ -42,7 +50,7 @@ RunStatus CheckLists(const CheckSettings& settings) {
   RunStatus status;
   // Before any list is opened: the library reads files of its own as it
   // starts, and with one spare descriptor it must find that one free.
-  if (Status started = StartDigests(ToolNames.front()); !started) {
+  if (Status started = StartDigests(ToolNames.front(), kCheckProgram); !started) {
     Report(status, kCheckProgram, started.failure());
     return status;
   }

@@ -28,9 +28,10 @@ void OrderJob(Job& job) {
 }
 
 bool FirstCandidateKnown(const Job& job) {
+  // The list's name alone is a guess: lines taken together on it, before
+  // one has matched, would each pay for it where it misleads.
   const Algorithm first = job.candidates.front();
-  return job.candidates.count == 1 || job.hints->named.test(static_cast<std::size_t>(first)) ||
-         job.hints->matched.For(DigestSizeOf(job)).Has(first);
+  return job.candidates.count == 1 || job.hints->matched.For(DigestSizeOf(job)).Has(first);
 }
 
 std::span<const Algorithm> NextReadOf(const Job& job) {

@@ -62,6 +62,7 @@ struct ListedFile {
 struct Job {
   std::size_t line_number = 0;
   std::optional<ListEntry> entry;  // nullopt: the line is malformed
+  bool signed_part = false;        // inside the signed part of a clearsigned list
   CandidateList candidates;        // in the order to try them, as last put (OrderJob)
   ListHints* hints = nullptr;
   FileProgress progress;
@@ -84,7 +85,7 @@ struct Job {
 void OrderJob(Job& job);
 
 // Whether the job's first candidate is more than a guess: its only one,
-// the one the list's name points at, or one earlier lines matched.
+// or one earlier lines matched.
 bool FirstCandidateKnown(const Job& job);
 
 // The candidates the job's next read computes: the likeliest alone first;

@@ -2,6 +2,8 @@
 // Copyright 2026 the ninesum authors
 #include "check/list_line.h"
 
+#include "check/base64.h"
+
 namespace {
 
 // coreutils' white space in list lines.
@@ -78,11 +80,11 @@ bool Spells(const Spellings& names, std::string_view spelling) {
   return false;
 }
 
-// The row that `spelling` names whose digest is `hex_length` digits long: a
+// The row that `spelling` names whose digest is `digest_size` bytes long: a
 // family's shared tag ("BLAKE2b") means the row of the digest's length.
-std::optional<Algorithm> AlgorithmSpelled(std::string_view spelling, std::size_t hex_length) {
+std::optional<Algorithm> AlgorithmSpelled(std::string_view spelling, std::size_t digest_size) {
   for (const AlgorithmInfo& row : kAlgorithms) {
-    if (2 * row.digest_size == hex_length && (Spells(row.tags, spelling) || Spells(row.openssl, spelling))) {
+    if (row.digest_size == digest_size && (Spells(row.tags, spelling) || Spells(row.openssl, spelling))) {
       return row.algorithm;
     }
   }
@@ -124,10 +126,16 @@ std::optional<ListEntry> ParseTagged(std::string_view rest, LineForm form, std::
   if (close == std::string_view::npos) return std::nullopt;
   std::string_view tail = SkipBlanks(rest.substr(close + 1));
   if (tail.empty() || tail.front() != '=') return std::nullopt;
-  std::string_view hex = SkipBlanks(tail.substr(1));
-  std::optional<Algorithm> algorithm = AlgorithmSpelled(spelling, hex.size());
+  std::string_view digest = SkipBlanks(tail.substr(1));
+  std::optional<std::string> hex;
+  std::optional<Algorithm> algorithm;
+  if (digest.size() % 2 == 0 && (hex = FoldHex(digest))) algorithm = AlgorithmSpelled(spelling, digest.size() / 2);
+  const bool base64 = !algorithm;
+  if (base64 && (hex = Base64ToHex(digest))) algorithm = AlgorithmSpelled(spelling, hex->size() / 2);
   if (!algorithm) return std::nullopt;
-  return Assemble(form, algorithm, FoldHex(hex), ReadPath(rest.substr(0, close), escaped), escaped);
+  std::optional<ListEntry> entry = Assemble(form, algorithm, hex, ReadPath(rest.substr(0, close), escaped), escaped);
+  if (entry) entry->base64 = base64;
+  return entry;
 }
 
 bool IsDigestLength(std::size_t length) {
@@ -144,6 +152,7 @@ std::optional<ListEntry> ParseUntagged(std::string_view rest, bool escaped) {
   if (blank == std::string_view::npos || !IsDigestLength(blank)) return std::nullopt;
   std::string_view after = rest.substr(blank + 1);
   LineForm form = LineForm::kReversed;
+  if (!after.empty() && (after.front() == 'U' || after.front() == '^')) return std::nullopt;
   if (!after.empty() && (after.front() == ' ' || after.front() == '*')) {
     form = after.front() == '*' ? LineForm::kBinary : LineForm::kPlain;
     after.remove_prefix(1);
@@ -178,13 +187,14 @@ std::string FormatListLine(const ListEntry& entry) {
     tag = row.tags.front();
     openssl = row.openssl.front().empty() ? tag : row.openssl.front();
   }
+  const std::string digest = entry.base64 ? HexToBase64(entry.hex) : entry.hex;
   std::string line = entry.escaped ? "\\" : "";
   switch (entry.form) {
     case LineForm::kPlain: line += entry.hex + "  " + path; break;
     case LineForm::kBinary: line += entry.hex + " *" + path; break;
     case LineForm::kReversed: line += entry.hex + " " + path; break;
-    case LineForm::kTagged: line += std::string(tag) + " (" + path + ") = " + entry.hex; break;
-    case LineForm::kOpenssl: line += std::string(openssl) + "(" + path + ")= " + entry.hex; break;
+    case LineForm::kTagged: line += std::string(tag) + " (" + path + ") = " + digest; break;
+    case LineForm::kOpenssl: line += std::string(openssl) + "(" + path + ")= " + digest; break;
   }
   // The reader drops one final carriage return: a name that ends in one
   // keeps it only behind a second.

@@ -26,6 +26,7 @@ struct ListEntry {
   std::string hex;                  // the digest, folded to lowercase: only [0-9a-f]
   std::string path;                 // unescaped, never empty, no NUL
   bool escaped = false;             // the line began with a backslash
+  bool base64 = false;              // the line gave the digest in base64 (tagged and openssl forms)
 
   bool operator==(const ListEntry&) const = default;
 };
@@ -39,7 +40,12 @@ bool IsCommentOrBlank(std::string_view line);
 // Every line is judged on its own: a line with one blank after the digest is
 // kReversed, one whose blank is followed by a space or '*' is kPlain or
 // kBinary (coreutils instead lets the first such line fix the reading of
-// the whole list).
+// the whole list). One whose blank is followed by 'U' or '^' is shasum's
+// universal-newline or bit mode, which cannot be followed here (shasum
+// translates newlines only in what Perl's -T guesses to be text, and digests
+// bits that need not make whole bytes): improperly formatted. A tagged
+// line's digest may be hex or, as `cksum --base64` writes it, canonical
+// base64; hex is taken first where a text could be either.
 std::optional<ListEntry> ParseListLine(std::string_view line);
 
 // Writes a parsed entry back in its own form with canonical spacing (tags

@@ -13,7 +13,8 @@ constexpr std::size_t kBufferSize = 2 * kMaxListLine;
 
 }  // namespace
 
-ListReader::ListReader(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+ListReader::ListReader(int fd)
+    : decoder_([fd](std::span<char> into) { return ReadSome(fd, into); }), buffer_(new char[kBufferSize]) {}
 
 Status ListReader::Fill() {
   if (begin_ > 0) {
@@ -21,7 +22,7 @@ Status ListReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  Result<std::size_t> n = ReadSome(fd_, {buffer_.get() + end_, kBufferSize - end_});
+  Result<std::size_t> n = decoder_.Read({buffer_.get() + end_, kBufferSize - end_});
   if (!n) return n.failure();
   end_ += *n;
   eof_ = *n == 0;
@@ -36,6 +37,12 @@ void ListReader::Take(ListLine& line, std::size_t end) const {
 }
 
 Result<bool> ListReader::Next(ListLine& line) {
+  Result<bool> got = NextLine(line);
+  if (got && *got) line.place = line.overlong ? armour_.PlaceUnread() : armour_.Place(line.text);
+  return got;
+}
+
+Result<bool> ListReader::NextLine(ListLine& line) {
   line.text.clear();
   line.overlong = false;
   std::size_t scanned = begin_;

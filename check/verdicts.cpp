@@ -2,9 +2,12 @@
 // Copyright 2026 the ninesum authors
 #include "check/verdicts.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 
+#include "base/quote.h"
 #include "check/list_line.h"
 
 namespace {
@@ -25,6 +28,22 @@ constexpr std::size_t kGatherLimit = 16 * 1024;
 
 }  // namespace
 
+ResultWriter::ResultWriter(std::string_view list_name, int list_fd, const CheckSettings& settings,
+                           ProgressLine& progress)
+    : list_name_(list_name), settings_(settings), progress_(progress) {
+  struct stat st;
+  if (fstat(list_fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    list_known_ = true;
+    list_device_ = st.st_dev;
+    list_inode_ = st.st_ino;
+  }
+}
+
+bool ResultWriter::IsTheList(const std::string& path) const {
+  struct stat st;
+  return list_known_ && stat(path.c_str(), &st) == 0 && st.st_dev == list_device_ && st.st_ino == list_inode_;
+}
+
 void ResultWriter::Flush() {
   if (gathered_.empty()) return;
   WriteLine(status_, gathered_);
@@ -43,6 +62,7 @@ void ResultWriter::Write(const Job& job) {
     return;
   }
   ++counts_.well_formed;
+  if (!job.signed_part) ++counts_.unsigned_lines;
   const Result<Match>& outcome = *job.outcome;
   if (!outcome) {
     // A file that is not there is "missing" here and nowhere else.
@@ -58,6 +78,13 @@ void ResultWriter::Write(const Job& job) {
   if (!*outcome) {
     ++counts_.mismatched;
     status_.failed = true;
+    // `ninesum sha256sum '*' > SUMS` lists SUMS itself, which the shell
+    // created, empty, before the pattern was expanded: a FAILED that
+    // would pass for tampering unless it is told apart.
+    if (IsTheList(job.entry->path)) {
+      Flush();
+      Warn(kCheckProgram, Failure{"is the list being verified, which cannot hold its own digest", job.entry->path});
+    }
     Line(job.entry->path, "FAILED");
     return;
   }
@@ -73,14 +100,23 @@ void ResultWriter::Line(std::string_view path, std::string_view word) {
   if (gathered_.size() >= kGatherLimit) Flush();
 }
 
-void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts,
+void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts, bool clearsigned,
                   RunStatus& status) {
+  if (clearsigned && !settings.status_only()) {
+    // Said, so that a clean run is not taken for a good signature.
+    Warn(kCheckProgram, Failure{"its signature was not checked; to check it: gpgv --keyring KEYRING " +
+                                    QuoteNameIfNeeded(list_name == "standard input" ? "LIST" : list_name),
+                                std::string(list_name)});
+  }
   if (counts.well_formed == 0) {
     Report(status, kCheckProgram, Failure{"no properly formatted checksum lines found", std::string(list_name)});
     return;
   }
   if (!settings.status_only()) {
     if (counts.malformed > 0) Warning(Plural(counts.malformed, "line is", "lines are") + " improperly formatted");
+    if (clearsigned && counts.unsigned_lines > 0) {
+      Warning(Plural(counts.unsigned_lines, "line is", "lines are") + " outside the signed part");
+    }
     if (counts.unreadable > 0) {
       Warning(Plural(counts.unreadable, "listed file", "listed files") + " could not be read");
     }
@@ -92,5 +128,6 @@ void WriteSummary(std::string_view list_name, const CheckSettings& settings, con
     }
   }
   // As for coreutils, a list verifies only where some file matched.
-  if (counts.matched == 0 || (settings.strict && counts.malformed > 0)) status.failed = true;
+  const bool outside = clearsigned && counts.unsigned_lines > 0;
+  if (counts.matched == 0 || (settings.strict && (counts.malformed > 0 || outside))) status.failed = true;
 }

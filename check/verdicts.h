@@ -4,6 +4,8 @@
 // words, and the counts it gives at the end of a list.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -19,13 +21,15 @@ struct ListCounts {
   std::size_t unreadable = 0;
   std::size_t mismatched = 0;
   std::size_t matched = 0;
+  std::size_t unsigned_lines = 0;  // well formed and not inside a signed part
 };
 
 // Writes what one line came to, in list order, and counts it.
 class ResultWriter {
  public:
-  ResultWriter(std::string_view list_name, const CheckSettings& settings, ProgressLine& progress)
-      : list_name_(list_name), settings_(settings), progress_(progress) {}
+  // `list_fd`: the list's own descriptor, so that a line naming the list
+  // itself can be told.
+  ResultWriter(std::string_view list_name, int list_fd, const CheckSettings& settings, ProgressLine& progress);
 
   void Write(const Job& job);
 
@@ -41,6 +45,8 @@ class ResultWriter {
  private:
   // "PATH: WORD", with the path escaped as coreutils escapes it.
   void Line(std::string_view path, std::string_view word);
+  // Whether `path` is the list being verified.
+  bool IsTheList(const std::string& path) const;
 
   std::string_view list_name_;
   const CheckSettings& settings_;
@@ -48,9 +54,14 @@ class ResultWriter {
   ListCounts counts_;
   RunStatus status_;
   std::string gathered_;
+  bool list_known_ = false;  // list_device_ and list_inode_ are the list's
+  dev_t list_device_ = 0;
+  ino_t list_inode_ = 0;
 };
 
 // The warnings coreutils gives at the end of a list, and whether the list
-// verified; a failure is noted in `status`.
-void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts,
+// verified; a failure is noted in `status`. For a clearsigned list, also
+// that its signature was not checked, and how many lines lie outside
+// what it signs (a failure under --strict).
+void WriteSummary(std::string_view list_name, const CheckSettings& settings, const ListCounts& counts, bool clearsigned,
                   RunStatus& status);

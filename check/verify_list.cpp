@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/startup.h"
 #include "check/job.h"
 #include "check/lane_jobs.h"
 #include "check/list_line.h"
@@ -24,6 +26,7 @@
 #include "check/progress.h"
 #include "check/run_plan.h"
 #include "check/schedule.h"
+#include "check/sidecar.h"
 #include "check/verdicts.h"
 #include "check/verify_file.h"
 #include "check/worker_pool.h"
@@ -91,7 +94,7 @@ class ListRun {
   ListRun(const ListSource& list, const CheckSettings& settings, std::size_t cores, Staffing staff)
       : list_(list),
         settings_(settings),
-        writer_(list.name, settings, progress_),
+        writer_(list.name, list.fd, settings, progress_),
         pool_(staff.workers, staff.files_each, PlanNext, RunPlan),
         spare_threads_alone_(cores - 1),
         reader_(list.fd) {
@@ -120,7 +123,7 @@ class ListRun {
       Report(status, kCheckProgram, *read_failure_);
       return status;
     }
-    WriteSummary(list_.name, settings_, writer_.counts(), status);
+    WriteSummary(list_.name, settings_, writer_.counts(), reader_.clearsigned(), status);
     return status;
   }
 
@@ -130,12 +133,18 @@ class ListRun {
   void Classify(Job& job, std::string_view text, bool overlong) {
     if (overlong) return;
     job.entry = ParseListLine(text);
+    if (!job.entry && window_.size() == 1 && line_number_ == first_line_) {
+      job.entry = SidecarEntry(text, list_.name);
+      if (job.entry) sidecar_ = &job;
+    }
     if (!job.entry) return;
     job.candidates = Candidates(*job.entry, settings_.forced);
     job.hints = &hints_;
     if (job.candidates.empty()) job.entry.reset();
     if (NamesStandardInput(job) && list_.is_standard_input) {
       job.outcome.emplace(Failure{"standard input is the list itself, not a file of it", std::nullopt});
+    } else if (NamesStandardInput(job) && ClosedAtStart(STDIN_FILENO)) {
+      job.outcome.emplace(ErrnoFailure(EBADF));
     }
   }
 
@@ -152,18 +161,29 @@ class ListRun {
     while (!at_end_ && window_.size() < kWindowLines && window_text_ < kWindowBytes) {
       Result<bool> got = reader_.Next(line_);
       if (!got || !*got) {
-        if (!got) read_failure_ = About(got.failure(), list_.name);
+        if (!got) {
+          read_failure_ = About(got.failure(), list_.name);
+          DropSidecar();
+        }
         at_end_ = true;
+        // The list ended after its one line: a sidecar after all.
+        if (sidecar_ != nullptr && pool_.size() > 0) fresh_.push_back(sidecar_);
+        sidecar_ = nullptr;
         return;
       }
       ++line_number_;
-      // Comments and blank lines are no lines at all, as for coreutils.
-      if (!line_.overlong && IsCommentOrBlank(line_.text)) continue;
+      // Comments, blank lines and a clearsigned list's armour are no
+      // lines at all, as for coreutils.
+      if (line_.place == LinePlace::kArmour || (!line_.overlong && IsCommentOrBlank(line_.text))) continue;
+      if (first_line_ == 0) first_line_ = line_number_;
+      DropSidecar();
       Job& job = window_.emplace_back();
       job.line_number = line_number_;
       job.progress.run_total = &total_read_;
+      job.signed_part = line_.place == LinePlace::kSigned;
       Classify(job, line_.text, line_.overlong);
       window_text_ += TextOf(job);
+      if (sidecar_ == &job) continue;
       if (!job.entry || job.outcome) {
         MarkDone(job);
       } else if (pool_.size() > 0 && !NamesStandardInput(job)) {
@@ -177,6 +197,15 @@ class ListRun {
   }
 
   static std::size_t TextOf(const Job& job) { return job.entry ? job.entry->path.size() + job.entry->hex.size() : 0; }
+
+  // A line after a bare digest: that digest was no sidecar's but a
+  // malformed line.
+  void DropSidecar() {
+    if (sidecar_ == nullptr) return;
+    sidecar_->entry.reset();
+    MarkDone(*sidecar_);
+    sidecar_ = nullptr;
+  }
 
   // Writes the results at the front of the window that are done, in order.
   void WriteFinished() {
@@ -245,6 +274,10 @@ class ListRun {
   ListReader reader_;
   ListLine line_;
   std::size_t line_number_ = 0;
+  std::size_t first_line_ = 0;  // the number of the list's first line that is a line at all
+  // The list's first line, a bare digest, held back until the list ends
+  // after it: only then is the list a sidecar (SidecarEntry).
+  Job* sidecar_ = nullptr;
   bool at_end_ = false;
   std::optional<Failure> read_failure_;
 };

@@ -43,7 +43,7 @@ DispatchResult Dispatch(Options options) {
   // starts, and with one spare descriptor it must find that one free.
   // Said, and status 1: the classic tool could not fail here, but a digest
   // library that will not start must not pass for a run with nothing to do.
-  if (Status started = StartDigests(*tool); !started) {
+  if (Status started = StartDigests(*tool, tool->name); !started) {
     Report(result.status, tool->name, started.failure());
     return result;
   }

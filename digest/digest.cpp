@@ -7,8 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "digest/md5.h"
@@ -36,6 +41,49 @@ int LibraryAlgorithm(Algorithm algorithm) {
     return found;
   }();
   return ids[static_cast<std::size_t>(algorithm)];
+}
+
+// The name the library's last words go out under, set before it starts:
+// a fixed buffer, since its handlers run when memory may have run out.
+char g_program[64];
+
+// One diagnostic line, "PROGRAM: digest library: TEXT", built on the stack
+// and written with one system call: nothing here may allocate.
+void WriteLibraryDiagnostic(const char* text) {
+  std::string_view said(text);
+  if (said.starts_with("FATAL: ")) said.remove_prefix(7);
+  while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.remove_suffix(1);
+  char line[512];
+  const int n = std::snprintf(line, sizeof line, "%s: digest library: %.*s\n", g_program,
+                              static_cast<int>(std::min<std::size_t>(said.size(), 400)), said.data());
+  if (n > 0) (void)!write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(n), sizeof line - 1));
+}
+
+// The library ends the process with abort() (status 134 and, where cores
+// are kept, a core file) when it cannot go on: an allocation that fails
+// inside its own initialisation, say. It calls one of these first; they
+// end it themselves, with one diagnostic and status 1, as any other
+// failure to start would.
+[[noreturn]] void EndOnLibraryFailure(const char* text) {
+  WriteLibraryDiagnostic(text);
+  _exit(EXIT_FAILURE);
+}
+
+void OnFatalError(void* /*opaque*/, int /*code*/, const char* text) {
+  EndOnLibraryFailure(text != nullptr ? text : "fatal error");
+}
+
+// Messages the library logs. Those of levels fatal and bug are followed by
+// an abort, and so are those it logs as "FATAL: ..." at level info just
+// before the aborts of its start-up (a file it must read, such as the
+// host's FIPS setting, that cannot be opened for want of memory).
+void OnLog(void* /*opaque*/, int level, const char* format, va_list args) {
+  char text[400];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (level == GCRY_LOG_FATAL || level == GCRY_LOG_BUG || std::strncmp(text, "FATAL:", 6) == 0) {
+    EndOnLibraryFailure(text);
+  }
+  WriteLibraryDiagnostic(text);
 }
 
 // The oldest library whose FIPS switch works between the version check and
@@ -81,7 +129,11 @@ Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size, c
 
 // A state made and dropped at once is how to learn whether the library
 // will compute this digest: it has no cheaper question that FIPS honours.
-Status StartDigests(const Tool& tool) {
+Status StartDigests(const Tool& tool, std::string_view program) {
+  std::snprintf(g_program, sizeof g_program, "%.*s", static_cast<int>(std::min<std::size_t>(program.size(), 63)),
+                program.data());
+  gcry_set_fatalerror_handler(OnFatalError, nullptr);
+  gcry_set_log_handler(OnLog, nullptr);
   // The library opens a file of its own to learn the host's FIPS setting,
   // and ends the process when that fails for want of a descriptor. Ask for
   // one first, so that a full table is a diagnostic and not a signal.

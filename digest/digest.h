@@ -19,8 +19,11 @@
 // digested, and before any operand is opened, since the library reads a few
 // files of its own while it starts. It is taken out of FIPS mode: these
 // digests are checksums, not a security service, and a FIPS host must still
-// give MD5. Then checks that `tool`'s digest can be computed.
-Status StartDigests(const Tool& tool);
+// give MD5. Then checks that `tool`'s digest can be computed. Where the
+// library would end the process by abort() as it starts (an allocation
+// inside it that fails), it ends instead with one diagnostic under
+// `program`'s name and status 1.
+Status StartDigests(const Tool& tool, std::string_view program);
 
 struct Digest;  // opaque: lives in digest.cpp
 struct DigestDeleter {

@@ -602,6 +602,195 @@ TEST(CheckLanes, SameVerdictsAsOneFileAtATime) {
   EXPECT_EQ(few.err, lanes.err);
 }
 
+// Every form of list people download, end to end: digest-only sidecars,
+// byte-order marks and UTF-16, clearsigned lists, base64 digests, and the
+// shasum lines that cannot be followed. Each case is a list file, its
+// bytes, the options, and the whole outcome.
+class CheckListForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkdir((dir_ / "sub").c_str(), 0755), 0);
+    for (const char* name : {"pkg.tar.gz", "sub/pkg.tar.gz", "a", "-dash"}) WriteFile(dir_ / name, Content(name));
+  }
+  static std::string Content(const std::string& name) { return "content of " + name + "\n"; }
+  std::string Hex(const std::string& tool, const std::string& name) { return DigestOf(tool, Content(name)); }
+  // The digest in base64, as an independent producer writes it.
+  std::string Base64(const std::string& openssl_algorithm, const std::string& name) {
+    Command shell;
+    shell.exe = "/bin/sh";
+    shell.argv = {"sh", "-c", "openssl dgst -" + openssl_algorithm + " -binary \"$0\" | base64 -w0", name};
+    shell.cwd = dir_.path();
+    Outcome made = Execute(shell);
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    return made.out;
+  }
+  TempDir dir_;
+};
+
+// ASCII text as UTF-16 with its byte-order mark.
+std::string Utf16(const std::string& ascii, bool little) {
+  std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
+TEST_F(CheckListForms, EveryFormEndToEnd) {
+  const std::string pkg = Hex("sha256sum", "pkg.tar.gz"), a = Hex("sha256sum", "a");
+  const std::string warn_mismatch = "ninesum-check: WARNING: 1 computed checksum did NOT match\n";
+  const std::string warn_malformed = "ninesum-check: WARNING: 1 line is improperly formatted\n";
+  const std::string signed_head = "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n";
+  const std::string signature =
+      "-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n=abcd\n-----END PGP SIGNATURE-----\n";
+  const std::string not_checked =
+      "ninesum-check: CHECKSUM: its signature was not checked; to check it: gpgv --keyring KEYRING CHECKSUM\n";
+  struct Case {
+    std::string name, list, bytes;
+    std::vector<std::string> args;
+    std::string out, err;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      // Sidecars: the file is the list's name less its algorithm
+      // extension, in the list's folder; the extension gives the algorithm.
+      {"sidecar", "pkg.tar.gz.sha256", pkg + "\n", {}, "pkg.tar.gz: OK\n", "", 0},
+      {"sidecar without a line feed", "pkg.tar.gz.sha256", pkg, {}, "pkg.tar.gz: OK\n", "", 0},
+      {"sidecar with blanks and CRLF", "pkg.tar.gz.sha256", pkg + " \r\n\n", {}, "pkg.tar.gz: OK\n", "", 0},
+      // its own folder's file, not the working directory's
+      {"sidecar in another folder",
+       "sub/pkg.tar.gz.sha256",
+       Hex("sha256sum", "sub/pkg.tar.gz") + "\n",
+       {},
+       "sub/pkg.tar.gz: OK\n",
+       "",
+       0},
+      {"sidecar of MD5", "pkg.tar.gz.md5", Hex("md5sum", "pkg.tar.gz") + "\n", {}, "pkg.tar.gz: OK\n", "", 0},
+      {"sidecar of a changed file", "pkg.tar.gz.sha256", a + "\n", {}, "pkg.tar.gz: FAILED\n", warn_mismatch, 1},
+      {"sidecar of a missing file",
+       "gone.iso.sha256",
+       pkg + "\n",
+       {},
+       "gone.iso: FAILED open or read\n",
+       "ninesum-check: gone.iso: No such file or directory\nninesum-check: WARNING: 1 listed file could not be read\n",
+       1},
+      {"sidecar whose length does not fit",
+       "pkg.tar.gz.md5",
+       pkg + "\n",
+       {},
+       "",
+       "ninesum-check: pkg.tar.gz.md5: no properly formatted checksum lines found\n",
+       1},
+      {"bare digest without an algorithm extension",
+       "pkg.tar.gz.txt",
+       pkg + "\n",
+       {},
+       "",
+       "ninesum-check: pkg.tar.gz.txt: no properly formatted checksum lines found\n",
+       1},
+      {"bare digest with another line",
+       "pkg.tar.gz.sha256",
+       pkg + "\n" + a + "  a\n",
+       {},
+       "a: OK\n",
+       warn_malformed,
+       0},
+      // Byte-order marks and UTF-16, as Windows editors and PowerShell write.
+      {"UTF-8 byte-order mark", "SUMS", "\xEF\xBB\xBF" + a + "  a\n", {"--strict"}, "a: OK\n", "", 0},
+      {"UTF-16LE with CRLF",
+       "SUMS",
+       Utf16(a + "  a\r\n" + pkg + "  pkg.tar.gz\r\n", true),
+       {"--strict"},
+       "a: OK\npkg.tar.gz: OK\n",
+       "",
+       0},
+      {"UTF-16BE", "SUMS", Utf16(a + "  a\n", false), {"--strict"}, "a: OK\n", "", 0},
+      {"UTF-16LE with an unpaired surrogate in a name",
+       "SUMS",
+       Utf16(a + "  a\n" + a + "  a", true) + std::string("\x00\xD8\n\x00", 4),
+       {},
+       "a: OK\n",
+       warn_malformed,
+       0},
+      // Clearsigned: armour passed over, dash escapes undone, lines outside
+      // the signed part verified but counted apart.
+      {"clearsigned",
+       "CHECKSUM",
+       signed_head + "# a comment\n" + a + "  a\n- " + pkg + "  pkg.tar.gz\n- -----not armour\n" + signature,
+       {},
+       "a: OK\npkg.tar.gz: OK\n",
+       not_checked + warn_malformed,
+       0},
+      {"clearsigned with lines outside",
+       "CHECKSUM",
+       a + "  a\n" + signed_head + pkg + "  pkg.tar.gz\n" + signature + a + "  a\n",
+       {},
+       "a: OK\npkg.tar.gz: OK\na: OK\n",
+       not_checked + "ninesum-check: WARNING: 2 lines are outside the signed part\n",
+       0},
+      {"clearsigned with a line outside, strict",
+       "CHECKSUM",
+       signed_head + pkg + "  pkg.tar.gz\n" + signature + a + "  a\n",
+       {"--strict"},
+       "pkg.tar.gz: OK\na: OK\n",
+       not_checked + "ninesum-check: WARNING: 1 line is outside the signed part\n",
+       1},
+      {"clearsigned, status", "CHECKSUM", signed_head + a + "  a\n" + signature, {"--status"}, "", "", 0},
+      // Base64 digests in tagged lines, canonical only.
+      {"base64",
+       "SUMS",
+       "SHA256 (a) = " + Base64("sha256", "a") + "\nSHA512 (a) = " + Base64("sha512", "a") +
+           "\nBLAKE2b (a) = " + Base64("blake2b512", "a") + "\nMD5 (a) = " + Base64("md5", "a") + "\n",
+       {"--strict"},
+       "a: OK\na: OK\na: OK\na: OK\n",
+       "",
+       0},
+      {"base64 of a changed file",
+       "SUMS",
+       "SHA256 (pkg.tar.gz) = " + Base64("sha256", "a") + "\n",
+       {},
+       "pkg.tar.gz: FAILED\n",
+       warn_mismatch,
+       0 + 1},
+      {"broken base64",
+       "SUMS",
+       a + "  a\n" + "SHA256 (a) = " + Base64("sha256", "a").substr(0, 43) + "\n" +  // padding cut
+           "MD5 (a) = " + Base64("md5", "a").substr(0, 21) + "B==\n" +               // stray bits
+           "SHA256 (a) = " + Base64("sha256", "a").substr(0, 42) + "_=\n",           // URL-safe alphabet
+       {},
+       "a: OK\n",
+       "ninesum-check: WARNING: 3 lines are improperly formatted\n",
+       0},
+      // shasum's universal-newline and bit modes cannot be followed.
+      {"shasum -U and -0 lines",
+       "SUMS",
+       a + " Ua\n" + a + " ^a\n" + a + "  a\n",
+       {},
+       "a: OK\n",
+       "ninesum-check: WARNING: 2 lines are improperly formatted\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_ / c.list, c.bytes);
+    std::vector<std::string> args = c.args;
+    args.push_back(c.list);
+    EXPECT_TRUE(Gave(RunCheck(args, dir_.path()), {c.out, c.err, c.status}));
+    ASSERT_EQ(unlink((dir_ / c.list).c_str()), 0);
+  }
+}
+
+// `ninesum sha256sum '*' > SUMS` lists SUMS itself, which the shell made
+// before the pattern was expanded: its FAILED says why.
+TEST_F(CheckListForms, ListNamingItself) {
+  Command make = CommandOf("/bin/sh", {"-c", "'" + NinesumPath() + "' sha256sum '*' > SUMS"});
+  make.cwd = dir_.path();
+  ASSERT_EQ(Execute(make).exit_code, 0);
+  EXPECT_TRUE(Gave(RunCheck({"SUMS"}, dir_.path()),
+                   {"-dash: OK\nSUMS: FAILED\na: OK\npkg.tar.gz: OK\n",
+                    "ninesum-check: SUMS: is the list being verified, which cannot hold its own digest\n" +
+                        std::string("ninesum-check: WARNING: 1 computed checksum did NOT match\n"),
+                    1}));
+}
+
 // Against coreutils' own -c, for the five tools it has: the same lists,
 // with tampered, missing, unreadable and malformed lines, give the same
 // result lines, the same counts and the same exit status.

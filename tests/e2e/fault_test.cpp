@@ -140,6 +140,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, TransparentFaults, ::testing::ValuesIn(kTranspa
   return name;
 });
 
+// The digest library reads the host's FIPS setting as it starts and ends
+// the process by abort() when that file cannot be opened for want of
+// memory: each executable ends instead with one diagnostic and status 1.
+TEST(OutOfMemory, DigestLibraryStartUpIsADiagnosticNotAnAbort) {
+  TempDir dir;
+  WriteFile(dir / "a", "alpha");
+  WriteFile(dir / "SUMS", DigestOf("md5sum", "alpha") + "  a\n");
+  const std::string faults = "open:path=/proc/sys/crypto/fips_enabled:errno=ENOMEM";
+  const std::string reason =
+      ": digest library: error reading `/proc/sys/crypto/fips_enabled' in libgcrypt: Cannot allocate memory\n";
+  EXPECT_TRUE(Gave(Execute(Faulted(faults, {"sha256sum", "a"}, dir.path())), {"", "sha256sum" + reason, 1}));
+  EXPECT_TRUE(Gave(Execute(FaultedCheck(faults, {"SUMS"}, dir.path())), {"", "ninesum-check" + reason, 1}));
+}
+
 // A non-blocking standard input whose writer is slow: the run waits for
 // the data instead of taking "would block" for the end of the input.
 TEST(NonBlockingStdin, WaitsForLateData) {
@@ -449,6 +463,25 @@ TEST(ClosedDescriptors, OpenedOnDevNull) {
     EXPECT_TRUE(Gave(Execute(command), {c.expected_out}));
     EXPECT_EQ(ReadFile(dir / "a"), "a");
   }
+}
+
+// The verifier with standard input closed by its parent: a line naming
+// "-" has no file to read, not an empty one, and a list read from there
+// is no list; both fail, as coreutils' -c does, never verify /dev/null.
+TEST(ClosedDescriptors, CheckStandardInputClosedIsNoInput) {
+  TempDir dir;
+  WriteFile(dir / "a", "a");
+  WriteFile(dir / "SUMS", DigestOf("md5sum", "") + "  -\n" + DigestOf("md5sum", "a") + "  a\n");
+  Command line = CommandOf(CheckPath(), {"SUMS"});
+  line.cwd = dir.path();
+  line.in = Command::In::kClosed;
+  EXPECT_TRUE(Gave(Execute(line), {"-: FAILED open or read\na: OK\n",
+                                   "ninesum-check: -: Bad file descriptor\n"
+                                   "ninesum-check: WARNING: 1 listed file could not be read\n",
+                                   1}));
+  Command list = CommandOf(CheckPath(), {"-"});
+  list.in = Command::In::kClosed;
+  EXPECT_TRUE(Gave(Execute(list), {"", "ninesum-check: standard input: Bad file descriptor\n", 1}));
 }
 
 // Only the standard-input digest reads standard input. Every other mode

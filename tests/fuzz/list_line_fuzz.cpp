@@ -2,16 +2,21 @@
 // Copyright 2026 the ninesum authors
 // Reading a list line: any bytes are safe, what is read is well formed, and
 // writing it back is a stable round trip that a reader neither skips nor
-// reads differently.
+// reads differently; a base64 digest gives back its own text. Decoding a
+// list's bytes (byte-order marks, UTF-16) never reads past them and gives
+// the same text however the reads of the list are cut.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "check/base64.h"
 #include "check/candidates.h"
+#include "check/list_decoder.h"
 #include "check/list_line.h"
 
 namespace {
@@ -30,10 +35,51 @@ void CheckResultName(const std::string& path) {
   if (name.text.find('\n') != std::string::npos || !back || back->path != path) std::abort();
 }
 
+// The list `bytes` decoded through reads of at most `piece` bytes, into
+// room of `room` bytes at a time. The source hands out copies, so that a
+// read past the input shows as one under AddressSanitizer.
+std::string Decoded(std::string_view bytes, std::size_t piece, std::size_t room) {
+  std::size_t at = 0;
+  ListDecoder decoder([&](std::span<char> into) -> Result<std::size_t> {
+    const std::size_t n = std::min({piece, into.size(), bytes.size() - at});
+    std::copy_n(bytes.data() + at, n, into.data());
+    at += n;
+    return n;
+  });
+  std::string out;
+  std::string buffer(room, '\0');
+  for (;;) {
+    Result<std::size_t> n = decoder.Read(buffer);
+    if (!n) std::abort();
+    if (*n == 0) return out;
+    if (*n > room) std::abort();
+    out.append(buffer, 0, *n);
+  }
+}
+
+void CheckDecoding(std::string_view bytes) {
+  const std::string whole = Decoded(bytes, bytes.size() + 1, 1 << 16);
+  const std::size_t piece = bytes.empty() ? 1 : static_cast<unsigned char>(bytes.front()) % 7 + 1;
+  if (Decoded(bytes, piece, ListDecoder::kMinimumRead) != whole) std::abort();
+  // Text without a mark passes through untouched.
+  if (!bytes.starts_with("\xEF\xBB\xBF") && !bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF") &&
+      whole != bytes) {
+    std::abort();
+  }
+}
+
+// Canonical base64 has one text per digest: what decodes encodes back.
+void CheckBase64(std::string_view text) {
+  std::optional<std::string> hex = Base64ToHex(text);
+  if (hex && HexToBase64(*hex) != text) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view line(reinterpret_cast<const char*>(data), size);
+  CheckDecoding(line);
+  CheckBase64(line);
   IsCommentOrBlank(line);
   std::optional<ListEntry> entry = ParseListLine(line);
   if (!entry) return 0;
@@ -53,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !std::equal(candidates.begin(), candidates.end(), ordered.algorithms.begin())) {
     std::abort();
   }
+
+  // A base64 digest is the one the line gave, text for text.
+  if (entry->base64 && line.find(HexToBase64(entry->hex)) == std::string_view::npos) std::abort();
 
   std::string text = FormatListLine(*entry);
   if (IsCommentOrBlank(text)) std::abort();

@@ -59,7 +59,7 @@ std::string Finish(Digest& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Starting the digest layer starts the library, which the reference uses.
-  static const bool started = static_cast<bool>(StartDigests(*FindTool("md5sum")));
+  static const bool started = static_cast<bool>(StartDigests(*FindTool("md5sum"), "md5_fuzz"));
   if (!started) std::abort();
   auto header = [&](std::size_t i) -> unsigned { return i < size ? data[i] : 0; };
   const std::string message = Message(data, size);

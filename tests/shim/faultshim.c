@@ -32,8 +32,10 @@
  *   rename=P   the same, but file P is renamed over the file's name: a file
  *              replaced after it was first read
  *
- * "open" covers open, open64, openat and openat64; "readdir" covers readdir
- * and readdir64. Every matching rule counts the call; the first one inside
+ * "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
+ * opens a stream's file inside itself, out of the shim's reach, so the
+ * stream's own open is the one to fail); "readdir" covers readdir and
+ * readdir64. Every matching rule counts the call; the first one inside
  * its nth/count window decides it.
  *
  * With NINESUM_FAULTS_FDS=FILE set, the descriptors still open when the
@@ -346,6 +348,20 @@ WRAP_OPEN(open, (const char* path, int flags, ...), (path, flags, mode))
 WRAP_OPEN(open64, (const char* path, int flags, ...), (path, flags, mode))
 WRAP_OPEN(openat, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
 WRAP_OPEN(openat64, (int dirfd, const char* path, int flags, ...), (dirfd, path, flags, mode))
+
+/* A stream that could not be opened: the failure its open or its
+ * allocation would give. */
+#define WRAP_FOPEN(name)                                 \
+  FILE* name(const char* path, const char* mode) {       \
+    REAL(name);                                          \
+    if (open_fault(path) != 0) return NULL;              \
+    FILE* stream = real_##name(path, mode);              \
+    if (stream != NULL) note_open(fileno(stream), path); \
+    return stream;                                       \
+  }
+
+WRAP_FOPEN(fopen)
+WRAP_FOPEN(fopen64)
 
 int close(int fd) {
   REAL(close);

@@ -61,13 +61,15 @@ TEST(OrderCandidates, EarlierMatchThenNameThenTableOrder) {
       {"SUMS", 64, std::nullopt, A::kSha256},
       {"SUMS", 128, std::nullopt, A::kSha512},
       {"SUMS", 64, A::kSha3_256, A::kSha3_256},
-      // a misleading name costs one extra read, not one per line
+      // what earlier lines taught outranks a misleading name
       {"SHA256SUMS", 64, A::kSha3_256, A::kSha3_256},
+      {"SHA256SUMS", 64, std::nullopt, A::kSha256},
       {"SHA3-256SUMS", 64, std::nullopt, A::kSha3_256},
       {"dir/sha3sum256.txt", 64, std::nullopt, A::kSha3_256},
       {"image.iso.sha3-256", 64, std::nullopt, A::kSha3_256},
       {"sha512sum.txt", 128, A::kSha3_512, A::kSha3_512},
       {"sha512sum.txt", 128, std::nullopt, A::kSha512},
+      {"sha512sum.txt", 128, A::kSha512, A::kSha512},
       {"SHA512SUMS", 128, std::nullopt, A::kSha512},
       {"x.sha512", 128, std::nullopt, A::kSha512},
       {"B2SUMS", 128, std::nullopt, A::kBlake2b_512},

@@ -68,6 +68,11 @@ TEST(CheckCommandLine, HelpAndVersion) {
                                   "Exit status:", "man ninesum-check", "sha224sum", "b2sum", "sha3sum512"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;
   }
+  // A terminal of 80 columns shows every line whole.
+  for (std::size_t at = 0, end; at < help.size(); at = end + 1) {
+    end = help.find('\n', at);
+    EXPECT_LE(end - at, 80u) << help.substr(at, end - at);
+  }
 }
 
 TEST(CheckCommandLine, ErrorsInGetoptsWordsThenTheHelpPointer) {

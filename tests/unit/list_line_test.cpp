@@ -28,6 +28,20 @@ ListEntry Tagged(LineForm form, Algorithm algorithm, const std::string& hex, std
   return {form, algorithm, hex, std::move(path), escaped};
 }
 
+ListEntry Base64Entry(LineForm form, Algorithm algorithm, const std::string& hex, std::string path) {
+  return {form, algorithm, hex, std::move(path), false, true};
+}
+
+// Digests of the empty input, in hex and in base64 (openssl dgst -binary | base64).
+const std::string kMd5 = "d41d8cd98f00b204e9800998ecf8427e", kB64Md5 = "1B2M2Y8AsgTpgAmY7PhCfg==";
+const std::string kSha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+                  kB64Sha256 = "47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=";
+const std::string kBlake2b =
+    "786a02f742015903c6c6fd852552d272912f4740e15847618a86e217f71f5419d25e1031afee585313896444934eb04b903a685b1448b755d"
+    "56f701afe9be2ce";
+const std::string kB64Blake2b =
+    "eGoC90IBWQPGxv2FJVLScpEvR0DhWEdhiobiF/cfVBnSXhAxr+5YUxOJZESTTrBLkDpoWxRIt1XVb3Aa/pvizg==";
+
 std::string Printable(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -125,14 +139,33 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
       {"MD5   (a.txt) = " + H32, Tagged(kT, Algorithm::kMd5, H32, "a.txt"), "MD5 (a.txt) = " + H32},
       {"SHA1  (a.txt) = " + H40, Tagged(kT, Algorithm::kSha1, H40, "a.txt"), "SHA1 (a.txt) = " + H40},
       {"SHA256\t(f) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "f"), "SHA256 (f) = " + H64},
+      // base64, as cksum --base64 writes it: the padded length gives the size
+      {"MD5 (f) = " + kB64Md5, Base64Entry(kT, Algorithm::kMd5, kMd5, "f"), "MD5 (f) = " + kB64Md5},
+      {"SHA256 (f) = " + kB64Sha256, Base64Entry(kT, Algorithm::kSha256, kSha256, "f"), "SHA256 (f) = " + kB64Sha256},
+      {"SHA2-256(f)= " + kB64Sha256, Base64Entry(kO, Algorithm::kSha256, kSha256, "f"), "SHA2-256(f)= " + kB64Sha256},
+      {"BLAKE2b (f) = " + kB64Blake2b, Base64Entry(kT, Algorithm::kBlake2b_512, kBlake2b, "f"),
+       "BLAKE2b (f) = " + kB64Blake2b},
+      // 64 characters: hex of 32 bytes where they all are hex digits, else base64 of 48
+      {"BLAKE2b (f) = " + H64, Tagged(kT, Algorithm::kBlake2b_256, H64, "f"), "BLAKE2b-256 (f) = " + H64},
+      {"BLAKE2b (f) = " + H64.substr(0, 63) + "+", Base64Entry(kT, Algorithm::kBlake2b_384, "", "f"),
+       "BLAKE2b-384 (f) = " + H64.substr(0, 63) + "+"},
+      // shasum's modes that are read: text and binary
+      {H64 + "  Ufoo", Untagged(kP, H64, "Ufoo"), H64 + "  Ufoo"},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(Printable(c.line));
     std::optional<ListEntry> entry = ParseListLine(c.line);
     ASSERT_TRUE(entry.has_value());
-    EXPECT_EQ(*entry, c.entry);
+    if (c.entry.hex.empty()) {
+      // base64 whose digest is not written out here: its size tells the row
+      EXPECT_EQ(entry->hex.size(), 2 * InfoOf(*c.entry.tagged).digest_size);
+      EXPECT_EQ(entry->tagged, c.entry.tagged);
+      EXPECT_TRUE(entry->base64);
+    } else {
+      EXPECT_EQ(*entry, c.entry);
+    }
     EXPECT_EQ(Printable(FormatListLine(*entry)), Printable(c.canonical));
-    EXPECT_EQ(ParseListLine(c.canonical), c.entry);
+    EXPECT_EQ(ParseListLine(c.canonical), entry);
   }
 }
 
@@ -166,6 +199,13 @@ TEST(ParseListLine, MalformedLines) {
       "SHA256 (foo) " + H64, "SHA256 (foo) == " + H64, "SHA256 (foo) = " + H64 + " ", "SHA256 () = " + H64,
       "SHA256 (foo) = " + non_hex, "SHA256 (foo) = (" + H64 + ")", "\\SHA256 (f\\oo) = " + H64,
       "\\SHA256 (fo\\) = " + H64, "SHA256", "SHA256 (",
+      // base64 that is not canonical: padding missing or extra, stray bits,
+      // the URL-safe alphabet, a length of no digest, or no size the tag has
+      "MD5 (f) = " + kB64Md5.substr(0, 22), "MD5 (f) = " + kB64Md5 + "==", "MD5 (f) = 1B2M2Y8AsgTpgAmY7PhCfh==",
+      "SHA256 (f) = 47DEQpj8HBSa-_TImW+5JCeuQeRkm5NMpJWZG3hSuFU=", "SHA256 (f) = " + kB64Sha256.substr(4),
+      "SHA384 (f) = " + kB64Sha256, "MD5 (f) = 1B2M 2Y8AsgTpgAmY7PhCfg==", "MD5 (f) = ====",
+      // shasum -U (universal newlines) and -0 (bits): not followed here
+      H64 + " Ufoo", H64 + " ^foo", H64 + "\tUfoo",
   };
   // clang-format on
   for (const std::string& line : cases) {
