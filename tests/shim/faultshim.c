@@ -26,6 +26,9 @@
  *   short=N    read/write only: transfer at most N bytes instead of failing.
  *              short=0 is a write that makes no progress (returns 0); it is
  *              refused for reads, where it would be end of file, no fault
+ *   delay=MS   read only: wait MS milliseconds, then read as asked, as from
+ *              a slow disk; for a run that must last long enough to be
+ *              watched
  *
  * "open" covers open, open64, openat and openat64; "readdir" covers readdir
  * and readdir64. Every matching rule counts the call; the first one inside
@@ -54,6 +57,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 enum call { CALL_READ, CALL_WRITE, CALL_OPEN, CALL_READDIR, CALL_LINKAT, CALL_READLINK };
@@ -68,6 +72,7 @@ struct rule {
   long eof;         /* 1: only reads that return end of file */
   int err;          /* 0: none */
   long short_count; /* -1: none */
+  long delay;       /* milliseconds; 0: none */
   long seen;        /* calls that passed the filters so far */
 };
 
@@ -144,6 +149,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"after", offsetof(struct rule, after)},
       {"short", offsetof(struct rule, short_count)},
       {"eof", offsetof(struct rule, eof)},
+      {"delay", offsetof(struct rule, delay)},
   };
   /* clang-format on */
   char* end;
@@ -184,7 +190,8 @@ static void parse_rule(const char* text, size_t length) {
   }
   if (r->count == -2) r->count = r->nth > 0 ? 1 : -1;
   if (r->nth == 0) r->nth = 1;
-  if (r->err == 0 && r->short_count < 0) die("rule without errno or short", text, length);
+  if (r->err == 0 && r->short_count < 0 && r->delay == 0) die("rule without errno, short or delay", text, length);
+  if (r->delay != 0 && r->call != CALL_READ) die("delay needs a read", text, length);
   if (r->call == CALL_READ && r->short_count == 0) die("short=0 on a read is end of file", text, length);
   if (r->eof != 0 && (r->call != CALL_READ || r->err == 0)) die("eof needs a read and an errno", text, length);
 }
@@ -260,6 +267,11 @@ ssize_t read(int fd, void* buffer, size_t count) {
   }
   if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) {
     count = (size_t)r->short_count;
+  }
+  if (r != NULL && r->delay > 0) {
+    struct timespec wait = {r->delay / 1000, (r->delay % 1000) * 1000000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
   }
   count = clamp_to_after(fd, path, count);
   ssize_t n = real_read(fd, buffer, count);
