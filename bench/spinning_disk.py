@@ -112,8 +112,10 @@ def main():
     disk = SpinningDisk(sys.argv[1])
     # nothreads: one request at a time, in the order the kernel queued
     # them. direct_io: no page cache of the image itself, so that every
-    # read of the loop device above reaches the disk.
-    FUSE(disk, sys.argv[2], foreground=True, nothreads=True, direct_io=True, fsname="spinning_disk")
+    # read of the loop device above reaches the disk. big_writes: filling
+    # the disk in 128 KiB writes rather than 4 KiB ones.
+    FUSE(disk, sys.argv[2], foreground=True, nothreads=True, direct_io=True, big_writes=True,
+         fsname="spinning_disk")
     sys.stderr.write("spinning_disk: " + disk.stats().decode().replace("\n", "; ") + "\n")
 
 
