@@ -25,9 +25,14 @@
 #   BENCH_TREE_MB       the large file of the verifier's tree rows (1024)
 #   BENCH_TREE_DIR      the real tree it verifies   (the largest of /usr/lib,
 #                       /usr/lib/x86_64-linux-gnu and /usr/share)
+#   BENCH_SPIN_RUNS     runs of each row on the simulated spinning disk,
+#                       best kept                              (2)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       spaces memory startup check trees      (all)
+#                       spaces memory startup check trees spinning (all)
 #   TMPDIR              where the generated files go           (/tmp)
+# The spinning section (root only; skipped with a line saying why elsewhere)
+# verifies lists on the simulated disk of bench/spinning_disk.sh with the
+# page cache of the whole machine dropped before each run.
 # Peers are taken from /usr/bin and /bin only, never from PATH, and one that
 # turns out to be ninesum itself (a link or a copy) is refused: installing
 # ninesum's tool names earlier in PATH must not make it its own yardstick.
@@ -59,6 +64,8 @@ declare -A CHECK_SMALL_TARGET=([md5sum]=2.50 [sha1sum]=2.50 [sha256sum]=3.00 [sh
 # Without --tool, a list whose files all match costs at most this much more
 # than with it.
 readonly CHECK_NO_TOOL_SLACK=1.10
+# On the simulated spinning disk: sha256sum -c time / ninesum-check time.
+declare -A SPIN_TARGET=([large-disk-order]=1.00 [large-reverse]=1.00 [small-disk-order]=1.00 [small-shuffled]=4.00)
 # Standard input half of which is one run of spaces, at the start or at the
 # end: peer time / ninesum time, at least. Trimming the run must cost no
 # more than the peer spends digesting it. MD5 is where ninesum's digest is
@@ -72,8 +79,9 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees} "
+only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees spinning} "
 tree_mb=${BENCH_TREE_MB:-1024}
+spin_runs=${BENCH_SPIN_RUNS:-2}
 check_mb=${BENCH_CHECK_MB:-256}
 check_files=${BENCH_CHECK_FILES:-64}
 check_small=${BENCH_CHECK_SMALL:-20000}
@@ -96,12 +104,19 @@ for tool in "${TOOLS[@]}"; do
   [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
 done
 for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files" "$check_small" \
-  "$tree_mb"; do
+  "$tree_mb" "$spin_runs"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
 
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ninesum-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+spin_dir=""
+# The simulated disk, where one was made, comes down before its directory goes.
+cleanup() {
+  if [[ -n $spin_dir ]]; then "$here/spinning_disk.sh" down "$spin_dir" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 trap 'exit 130' INT TERM
 cd "$work"
 
@@ -705,6 +720,71 @@ for i in range(64): open(f"trees/alt/a{i:02d}", "wb").write(os.urandom(16 << 20)
   echo "| 64 of 16 MiB, SHA-256 and SHA3-256 alternating | $(printf '%.3f / %.3f' "$t_o" "$c_o") |" \
        "$(printf '%.3f / %.3f' "$halves" "$halves_cpu") | $r | 1.3 | $(meets_at_most "$r" 1.3) |"
   echo
+fi
+
+# --- The verifier on a simulated spinning disk -------------------------------
+
+if want spinning; then
+  echo "### ninesum-check on a simulated spinning disk"
+  echo
+  checker=$(dirname "$ninesum")/ninesum-check
+  spin=$here/spinning_disk.sh
+  [[ -x $checker ]] || die "no ninesum-check beside $ninesum"
+  if ! reason=$("$spin" check); then
+    echo "Skipped: $reason. The simulated disk needs root, /dev/fuse, loop devices and python3-fusepy."
+  elif [[ -z ${PEER[sha256sum]:-} ]]; then
+    echo "Skipped: no sha256sum in /usr/bin or /bin."
+  else
+    note "spinning disk: setting up and filling it (${SECONDS}s)"
+    spin_dir=$work/spin
+    mnt=$("$spin" up "$spin_dir" 640)
+    # Written one after the other on a fresh file system: in disk order.
+    mkdir "$mnt/large" "$mnt/small"
+    for ((i = 0; i < 8; i++)); do head -c 33554432 /dev/urandom >"$mnt/large/l$i"; done
+    "$python" -c 'import os, sys
+for i in range(2000): open(f"{sys.argv[1]}/s{i:04d}", "wb").write(os.urandom(16384))' "$mnt/small"
+    (cd "$mnt" && "${PEER[sha256sum]}" large/l*) >"$mnt/large-disk-order"
+    tac "$mnt/large-disk-order" >"$mnt/large-reverse"
+    (cd "$mnt" && "${PEER[sha256sum]}" small/s*) >"$mnt/small-disk-order"
+    shuf --random-source=<(yes) "$mnt/small-disk-order" >"$mnt/small-shuffled"
+    sync
+    echo "An ext4 file system on a loop device marked rotational (mq-deadline, read_ahead_kb 128), over" \
+         "bench/spinning_disk.py: a single-head 7200 rpm disk, 150 MB/s, a read that does not start where the last" \
+         "ended costs 2 ms + 8 ms x sqrt(distance / disk size) + 4.17 ms, one request at a time. The page cache is" \
+         "dropped before every run (\`echo 3 > /proc/sys/vm/drop_caches\`). Best of $spin_runs runs, interleaved;" \
+         "seeks as the disk counted them in that run. Ratio = \`sha256sum -c\` time / ninesum-check time (higher is better)."
+    echo
+    echo "| List | ninesum-check s | seeks | sha256sum -c s | seeks | Ratio | Target | Met |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---|"
+    # One cold run of a command on list $1: "seconds seeks".
+    cold_run() {
+      local list=$1 before after seconds
+      shift
+      sync
+      echo 3 >/proc/sys/vm/drop_caches
+      before=$("$spin" seeks "$spin_dir")
+      seconds=$( { TIMEFORMAT=%R; time (cd "$mnt" && "$@" "$list" >/dev/null 2>&1); } 2>&1 ) || return 1
+      after=$("$spin" seeks "$spin_dir")
+      echo "$seconds $((after - before))"
+    }
+    declare -A SPIN_SHOWN=([large-disk-order]="8 x 32 MiB, in disk order" [large-reverse]="8 x 32 MiB, in reverse order"
+                           [small-disk-order]="2000 x 16 KiB, in disk order" [small-shuffled]="2000 x 16 KiB, shuffled")
+    for list in large-disk-order large-reverse small-disk-order small-shuffled; do
+      note "spinning disk: $list (${SECONDS}s)"
+      best_n="" best_p=""
+      for ((r = 0; r < spin_runs; r++)); do
+        got=$(cold_run "$list" "$checker") || die "ninesum-check $list failed on the simulated disk"
+        if [[ -z $best_n ]] || awk -v a="${got% *}" -v b="${best_n% *}" 'BEGIN { exit !(a < b) }'; then best_n=$got; fi
+        got=$(cold_run "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed on the simulated disk"
+        if [[ -z $best_p ]] || awk -v a="${got% *}" -v b="${best_p% *}" 'BEGIN { exit !(a < b) }'; then best_p=$got; fi
+      done
+      read -r t_n s_n <<<"$best_n"
+      read -r t_p s_p <<<"$best_p"
+      r=$(ratio "$t_p" "$t_n")
+      echo "| ${SPIN_SHOWN[$list]} | $t_n | $s_n | $t_p | $s_p | $r | ${SPIN_TARGET[$list]} | $(meets "$r" "${SPIN_TARGET[$list]}") |"
+    done
+    echo
+  fi
 fi
 
 if [[ ${#mismatches[@]} -gt 0 ]]; then

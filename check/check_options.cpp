@@ -5,6 +5,9 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 
 #include "base/output.h"
 #include "base/quote.h"
@@ -63,6 +66,7 @@ constexpr struct option kLongOptions[] = {
     {"check", no_argument, nullptr, 'c'},
     {"help", no_argument, nullptr, 'h'},
     {"ignore-missing", no_argument, nullptr, kIgnoreMissing},
+    {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, kQuiet},
     {"status", no_argument, nullptr, kStatus},
     {"strict", no_argument, nullptr, kStrict},
@@ -72,7 +76,7 @@ constexpr struct option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 // The leading colon: a missing argument is told apart from an unknown option.
-constexpr char kShortOptions[] = ":chw";
+constexpr char kShortOptions[] = ":chj:w";
 
 // A command-line word in a message: in single quotes, as coreutils shows
 // it, unless it would not show as itself; then quoted with escapes.
@@ -103,6 +107,9 @@ std::vector<std::string_view> Abbreviated(std::string_view word) {
 // getopt's own words for what is wrong, built here so that they reach
 // standard error through the same writer as every other diagnostic.
 std::string OptionError(int got, int optopt_value, std::string_view word) {
+  if (got == ':' && word.size() == 2 && word[1] == optopt_value) {
+    return "option requires an argument -- " + Quoted(std::string(1, static_cast<char>(optopt_value)));
+  }
   if (got == ':') return "option '--" + std::string(LongOption(optopt_value)->name) + "' requires an argument";
   if (optopt_value != 0 && LongOption(optopt_value) != nullptr && word.size() > 2) {
     return "option '--" + std::string(LongOption(optopt_value)->name) + "' doesn't allow an argument";
@@ -149,6 +156,21 @@ CheckCommand BadTool(std::string_view value) {
   return Error("invalid argument " + Quoted(value) + " for '--tool'\nValid arguments are: " + quoted_names);
 }
 
+// The count -j takes: decimal digits alone, as many as fit in 32 bits;
+// more files than that are never open at once.
+std::optional<CheckCommand> ParseJobs(std::string_view text, CheckSettings& settings) {
+  const std::string said = "invalid number of jobs: " + Quoted(text);
+  std::uint32_t jobs = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  const bool digits =
+      !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) return Error(said);
+  if (error == std::errc::result_out_of_range) return Error(said + ": " + ErrnoFailure(EOVERFLOW).reason);
+  if (error != std::errc() || end != text.data() + text.size()) return Error(said);
+  settings.jobs = jobs;
+  return std::nullopt;
+}
+
 }  // namespace
 
 CheckCommand ParseCheckCommand(std::span<const std::string_view> args) {
@@ -171,6 +193,9 @@ CheckCommand ParseCheckCommand(std::span<const std::string_view> args) {
     switch (got) {
       case 'c': break;  // verifying is all this program does
       case 'h': command.action = CheckCommand::Action::kHelp; return command;
+      case 'j':
+        if (std::optional<CheckCommand> error = ParseJobs(optarg, settings)) return *error;
+        break;
       case 'w': settings.verbosity = Verbosity::kWarn; break;
       case kIgnoreMissing: settings.ignore_missing = true; break;
       case kQuiet: settings.verbosity = Verbosity::kQuiet; break;
@@ -206,6 +231,7 @@ std::string CheckHelpText() {
          "\n"
          "  -c, --check           accepted and ignored: verifying is all this program does\n"
          "      --ignore-missing  don't fail or report status for missing files\n"
+         "  -j, --jobs=N          read at most N files at once (0, the default: automatic)\n"
          "      --quiet           don't print OK for each successfully verified file\n"
          "      --status          don't output anything, status code shows success\n"
          "      --strict          exit non-zero for improperly formatted checksum lines\n"

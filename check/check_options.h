@@ -6,6 +6,7 @@
 // parsed straight into the settings that the run reads.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct CheckSettings {
   Verbosity verbosity = Verbosity::kNormal;
   bool strict = false;             // a malformed line fails the run
   bool ignore_missing = false;     // a listed file that does not exist is passed over
+  std::size_t jobs = 0;            // -j: files read at once; 0: as the storage suits
   std::vector<std::string> lists;  // none, or "-", is standard input
 
   bool quiet() const { return verbosity == Verbosity::kQuiet || verbosity == Verbosity::kStatus; }

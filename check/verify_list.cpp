@@ -70,8 +70,10 @@ struct Staffing {
 
 // Each worker holds a file open, and in its lanes many: ask for as many
 // descriptors as they could use now, then give them back, and share out
-// what there was. With one spare, the run goes one file at a time.
-Staffing StaffFor(std::size_t cores) {
+// what there was. With one spare, the run goes one file at a time. `jobs`
+// (-j), where not 0, bounds the files open at once over all workers.
+Staffing StaffFor(std::size_t cores, std::size_t jobs) {
+  if (jobs != 0) cores = std::min(cores, jobs);
   if (cores <= 1) return {0, 1};
   std::vector<int> probes;
   for (std::size_t i = 0; i < cores * kMaxLaneFiles; ++i) {
@@ -82,7 +84,7 @@ Staffing StaffFor(std::size_t cores) {
   for (int fd : probes) close(fd);
   const std::size_t workers = std::min(cores, probes.size());
   if (workers <= 1) return {0, 1};
-  return {workers, probes.size() / workers};
+  return {workers, std::min(probes.size(), jobs == 0 ? probes.size() : jobs) / workers};
 }
 
 bool NamesStandardInput(const Job& job) { return job.entry && job.entry->path == kStandardInputName; }
@@ -286,5 +288,5 @@ class ListRun {
 
 RunStatus VerifyList(const ListSource& list, const CheckSettings& settings) {
   const std::size_t cores = UsableCores();
-  return ListRun(list, settings, cores, StaffFor(cores)).Run();
+  return ListRun(list, settings, cores, StaffFor(cores, settings.jobs)).Run();
 }

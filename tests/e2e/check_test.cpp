@@ -176,6 +176,8 @@ TEST(CheckCommandLine, UsageErrorsHelpVersionAndStandardInput) {
       bad_tool.err.starts_with("ninesum-check: invalid argument 'sha256' for '--tool'\nValid arguments are: "
                                "'md5sum', 'sha1sum', 'sha224sum', 'sha256sum',"))
       << bad_tool.err;
+  EXPECT_TRUE(
+      Gave(RunCheck({"SUMS", "-j", "many"}), {"", "ninesum-check: invalid number of jobs: 'many'\n" + kTry, 2}));
   // Help is asked for: standard output, status 0.
   Outcome help = RunCheck({"SUMS", "--help"});
   EXPECT_EQ(help.exit_code, 0);
@@ -560,7 +562,7 @@ TEST(CheckBadInput, TinyAddressSpaceIsADiagnosticNotAnAbort) {
 // at once on each core: the verdicts and the output are those of one file
 // at a time, whatever the files' lengths (the block edges among them),
 // with tampered, missing and unreadable files, a line whose likeliest
-// algorithm is not its own, and few descriptors to spare.
+// algorithm is not its own, few descriptors to spare, and any -j.
 TEST(CheckLanes, SameVerdictsAsOneFileAtATime) {
   TempDir dir;
   ASSERT_EQ(mkdir((dir / "dir").c_str(), 0755), 0);
@@ -600,6 +602,12 @@ TEST(CheckLanes, SameVerdictsAsOneFileAtATime) {
   const Outcome few = Execute(tight);
   EXPECT_EQ(few.out, lanes.out);
   EXPECT_EQ(few.err, lanes.err);
+  // -j: one file at a time, fewer files than workers and lanes, or more.
+  for (const char* jobs : {"1", "3", "64"}) {
+    const Outcome bounded = RunCheck({"-j", jobs, "SUMS"}, dir.path());
+    EXPECT_EQ(bounded.out, lanes.out) << "-j " << jobs;
+    EXPECT_EQ(bounded.err, lanes.err) << "-j " << jobs;
+  }
 }
 
 // Every form of list people download, end to end: digest-only sidecars,

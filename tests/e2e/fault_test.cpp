@@ -32,22 +32,6 @@ namespace {
 // the same objects. Faults the kernel produces run the product itself.
 const std::string kShimTarget = NINESUM_SHIM_TARGET;
 
-// The child's whole environment with the shim preloaded. It is built here
-// rather than added to the harness's, so that the sanitizer options the
-// child needs to accept a preloaded library are the only ones it sees.
-std::vector<std::string> ShimEnvironment(const std::string& faults, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C",
-                                  std::string("LD_PRELOAD=") + NINESUM_FAULTSHIM, "NINESUM_FAULTS=" + faults};
-  std::string asan = "verify_asan_link_order=0";
-  if (const char* inherited = std::getenv("ASAN_OPTIONS")) asan = inherited + (":" + asan);
-  env.push_back("ASAN_OPTIONS=" + asan);
-  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "NINESUM_LANES"}) {
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  }
-  env.insert(env.end(), extra.begin(), extra.end());
-  return env;
-}
-
 // `exe`, by default the executable under a neutral name, with `args`, run
 // under `faults`.
 Command Faulted(const std::string& faults, std::vector<std::string> args, std::string cwd = "",
@@ -238,7 +222,7 @@ TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
   TempDir dir;
   std::string list;
   for (int i = 0; i < 40; ++i) {
-    const std::string name = "f" + std::to_string(i), bytes = Bytes(4096, 100 + i);
+    const std::string name = std::to_string(i), bytes = Bytes(4096, 100 + i);
     WriteFile(dir / name, bytes);
     list += FileLine("sha256sum", bytes, name);
   }

@@ -514,3 +514,16 @@ Outcome RunCheck(std::vector<std::string> args, std::string cwd, std::string std
   command.in_data = std::move(stdin_data);
   return Execute(command);
 }
+
+std::vector<std::string> ShimEnvironment(const std::string& faults, const std::vector<std::string>& extra) {
+  std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "LC_ALL=C",
+                                  std::string("LD_PRELOAD=") + NINESUM_FAULTSHIM, "NINESUM_FAULTS=" + faults};
+  std::string asan = "verify_asan_link_order=0";
+  if (const char* inherited = std::getenv("ASAN_OPTIONS")) asan = inherited + (":" + asan);
+  env.push_back("ASAN_OPTIONS=" + asan);
+  for (const char* name : {"UBSAN_OPTIONS", "LSAN_OPTIONS", "NINESUM_LANES"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}

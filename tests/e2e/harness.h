@@ -185,3 +185,11 @@ std::optional<std::string> FindWitness(const std::string& name, const std::vecto
 // The verifier under test, and a shorthand to run it with `args`.
 std::string CheckPath();
 Outcome RunCheck(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");
+
+// The child's whole environment with the fault-injection shim
+// (tests/shim/faultshim.c) preloaded under `faults`, and `extra`. It is
+// built from nothing rather than added to the harness's, so that the
+// sanitizer options the child needs to accept a preloaded library are the
+// only ones it sees. The shim reaches only the dynamic twins of the
+// executables (NINESUM_SHIM_TARGET, NINESUM_SHIM_CHECK_TARGET).
+std::vector<std::string> ShimEnvironment(const std::string& faults, const std::vector<std::string>& extra = {});

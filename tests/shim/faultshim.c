@@ -31,6 +31,9 @@
  *              a file deleted right after it was first read
  *   rename=P   the same, but file P is renamed over the file's name: a file
  *              replaced after it was first read
+ *   delay=MS   read only: wait MS milliseconds, then read as asked, as from
+ *              a slow disk; for a run that must last long enough to be
+ *              watched
  *
  * "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
  * opens a stream's file inside itself, out of the shim's reach, so the
@@ -61,6 +64,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 enum call { CALL_READ, CALL_WRITE, CALL_OPEN, CALL_READDIR, CALL_LINKAT, CALL_READLINK };
@@ -77,6 +81,7 @@ struct rule {
   long short_count; /* -1: none */
   long unlink;      /* 1: remove the read file's name at its end */
   char rename[256]; /* not empty: rename this over the read file's name at its end */
+  long delay;       /* milliseconds; 0: none */
   long seen;        /* calls that passed the filters so far */
 };
 
@@ -158,6 +163,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"short", offsetof(struct rule, short_count)},
       {"eof", offsetof(struct rule, eof)},
       {"unlink", offsetof(struct rule, unlink)},
+      {"delay", offsetof(struct rule, delay)},
   };
   /* clang-format on */
   char* end;
@@ -200,7 +206,10 @@ static void parse_rule(const char* text, size_t length) {
   if (r->nth == 0) r->nth = 1;
   const int acts = r->unlink != 0 || r->rename[0] != '\0';
   if (acts && (r->call != CALL_READ || r->eof == 0)) die("unlink and rename need a read and eof=1", text, length);
-  if (r->err == 0 && r->short_count < 0 && !acts) die("rule without errno, short, unlink or rename", text, length);
+  if (r->err == 0 && r->short_count < 0 && r->delay == 0 && !acts) {
+    die("rule without errno, short, delay, unlink or rename", text, length);
+  }
+  if (r->delay != 0 && r->call != CALL_READ) die("delay needs a read", text, length);
   if (r->call == CALL_READ && r->short_count == 0) die("short=0 on a read is end of file", text, length);
   if (r->eof != 0 && (r->call != CALL_READ || (r->err == 0 && !acts))) {
     die("eof needs a read and an errno, unlink or rename", text, length);
@@ -278,6 +287,11 @@ ssize_t read(int fd, void* buffer, size_t count) {
   }
   if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) {
     count = (size_t)r->short_count;
+  }
+  if (r != NULL && r->delay > 0) {
+    struct timespec wait = {r->delay / 1000, (r->delay % 1000) * 1000000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
   }
   count = clamp_to_after(fd, path, count);
   ssize_t n = real_read(fd, buffer, count);

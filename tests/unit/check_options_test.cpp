@@ -59,12 +59,40 @@ TEST(CheckCommandLine, ToolNamesEveryToolOfTheTableAndTwoMore) {
   EXPECT_EQ(Parse({"-tool", "b2sum"}).settings.forced.count(), 4u);
 }
 
+TEST(CheckCommandLine, JobsTakesACountInEveryForm) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::size_t jobs;
+  } cases[] = {
+      {{"SUMS"}, 0},
+      {{"-j", "4", "SUMS"}, 4},
+      {{"-j4"}, 4},
+      {{"--jobs=1"}, 1},
+      {{"--jo", "0"}, 0},
+      {{"-jobs", "16"}, 16},
+      {{"-j", "007"}, 7},
+      {{"-j", "4294967295"}, 4294967295u},  // the most that fits in 32 bits
+      {{"-j", "3", "-j", "2"}, 2},          // the last one wins
+  };
+  for (const Case& c : cases) {
+    CheckCommand command = Parse(c.args);
+    ASSERT_EQ(command.action, Action::kRun) << command.message;
+    EXPECT_EQ(command.settings.jobs, c.jobs) << c.args.back();
+  }
+  EXPECT_EQ(Parse({"-j", "2", "A", "B"}).settings.lists, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST(CheckCommandLine, HelpAndVersion) {
   EXPECT_EQ(Parse({"A", "--help"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"-h"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"--vers"}).action, Action::kVersion);
   const std::string help = CheckHelpText();
-  for (std::string_view needed : {"Usage: ninesum-check [OPTION]... [LIST]...", "--tool=TOOL",
+  // Every line fits a terminal of 80 columns.
+  for (std::size_t start = 0, end; start < help.size(); start = end + 1) {
+    end = help.find('\n', start);
+    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  }
+  for (std::string_view needed : {"Usage: ninesum-check [OPTION]... [LIST]...", "--tool=TOOL", "-j, --jobs=N",
                                   "Exit status:", "man ninesum-check", "sha224sum", "b2sum", "sha3sum512"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;
   }
@@ -87,6 +115,16 @@ TEST(CheckCommandLine, ErrorsInGetoptsWordsThenTheHelpPointer) {
       {{"--quiet=1"}, "ninesum-check: option '--quiet' doesn't allow an argument\n"},
       {{"--tool"}, "ninesum-check: option '--tool' requires an argument\n"},
       {{"--foo\nbar"}, "ninesum-check: unrecognized option \"--foo\\nbar\"\n"},
+      {{"-j"}, "ninesum-check: option requires an argument -- 'j'\n"},
+      {{"--jobs"}, "ninesum-check: option '--jobs' requires an argument\n"},
+      {{"-j", "x"}, "ninesum-check: invalid number of jobs: 'x'\n"},
+      {{"--jobs=-1"}, "ninesum-check: invalid number of jobs: '-1'\n"},
+      {{"-j", "+2"}, "ninesum-check: invalid number of jobs: '+2'\n"},
+      {{"-j", " 2"}, "ninesum-check: invalid number of jobs: ' 2'\n"},
+      {{"-j", "2k"}, "ninesum-check: invalid number of jobs: '2k'\n"},
+      {{"-j", ""}, "ninesum-check: invalid number of jobs: \"\"\n"},
+      {{"-j", "4294967296"},
+       "ninesum-check: invalid number of jobs: '4294967296': Value too large for defined data type\n"},
   };
   for (const Case& c : cases) {
     CheckCommand command = Parse(c.args);
