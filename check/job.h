@@ -14,8 +14,11 @@
 #include <optional>
 #include <span>
 
+#include <sys/types.h>
+
 #include "base/result.h"
 #include "check/candidates.h"
+#include "check/device_turns.h"
 #include "check/list_line.h"
 
 // Bytes asked of each read: large, since a list's files are read whole and
@@ -75,6 +78,13 @@ struct Job {
   // Read on the single stream, not in lanes: set where the lanes stopped
   // paying for this file.
   bool single_stream = false;
+  // For a file on a spinning disk: its device, its place there (the inode
+  // number, which on most file systems grows with the place of the data),
+  // and its turn at the device; `turns` is null for any other file.
+  DeviceTurns* turns = nullptr;
+  dev_t device = 0;
+  std::uint64_t place = 0;
+  std::uint64_t turn = 0;
   std::optional<Result<Match>> outcome;  // set once the file is digested
   std::atomic<bool> done{false};
 };

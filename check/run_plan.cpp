@@ -12,6 +12,14 @@ namespace {
 // candidates.
 void RunBatch(WorkerPool& pool, std::span<Job* const> jobs, std::span<char> block, std::size_t lent) {
   for (Job* job : jobs) {
+    if (job->turns != nullptr) {
+      // A spinning disk's file: every read of it in one turn at its device.
+      job->turns->Wait(job->device, job->turn);
+      RunJob(*job, block, 0);
+      job->turns->Next(job->device);
+      pool.Finished(*job);
+      continue;
+    }
     ReadJob(*job, block, lent);
     if (ReadsAgain(*job) && pool.Return(*job)) continue;
     if (ReadsAgain(*job)) RunJob(*job, block, lent);

@@ -19,7 +19,9 @@ bool FastWithShaExtensions(Algorithm algorithm) {
 // them has shown which algorithm the list uses.
 std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const Staff& staff) {
   Job& front = *pending.front();
-  if (front.tried > 0 || front.single_stream || !FirstCandidateKnown(front)) return std::nullopt;
+  if (front.tried > 0 || front.single_stream || front.turns != nullptr || !FirstCandidateKnown(front)) {
+    return std::nullopt;
+  }
   const Algorithm algorithm = front.candidates.front();
   const std::size_t lanes = LaneCount(algorithm);
   // Half the lanes busy beats one stream for every kernel chosen here,
@@ -35,7 +37,7 @@ std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const St
 }  // namespace
 
 bool JoinsLanes(Job& job, Algorithm algorithm) {
-  if (job.tried > 0 || job.single_stream) return false;
+  if (job.tried > 0 || job.single_stream || job.turns != nullptr) return false;
   OrderJob(job);
   return job.candidates.front() == algorithm && FirstCandidateKnown(job);
 }
@@ -49,9 +51,11 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
   // a guess: what it teaches orders the lines after it.
   const std::size_t workers = std::max<std::size_t>(staff.workers, 1);
   std::size_t count = std::clamp<std::size_t>(pending.size() / (2 * workers), 1, kMaxBatch);
-  if (!FirstCandidateKnown(front) || front.tried > 0) count = 1;
+  // A file on a spinning disk alone too, so that a worker free meanwhile
+  // takes the next one, perhaps on another device.
+  if (!FirstCandidateKnown(front) || front.tried > 0 || front.turns != nullptr) count = 1;
   std::size_t lent = 0;
-  if (pending.size() == 1 && staff.workers > staff.busy + 1 && LendingPays(front)) {
+  if (pending.size() == 1 && staff.workers > staff.busy + 1 && front.turns == nullptr && LendingPays(front)) {
     lent = staff.workers - staff.busy - 1;
   }
   return {Plan::Kind::kBatch, count, lent, {}};
@@ -74,4 +78,21 @@ bool LendingPays(const Job& job) {
   if (next.size() > 1) return true;
   static const bool sha_extensions = HasShaExtensions();
   return !(sha_extensions && FastWithShaExtensions(job.candidates.front()));
+}
+
+void SortForDisks(std::span<Job*> jobs) {
+  std::vector<std::size_t> slots;
+  std::vector<Job*> disk_jobs;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i]->turns == nullptr) continue;
+    slots.push_back(i);
+    disk_jobs.push_back(jobs[i]);
+  }
+  std::stable_sort(disk_jobs.begin(), disk_jobs.end(), [](const Job* a, const Job* b) {
+    return a->device != b->device ? a->device < b->device : a->place < b->place;
+  });
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    jobs[slots[i]] = disk_jobs[i];
+    disk_jobs[i]->turn = disk_jobs[i]->turns->Ticket(disk_jobs[i]->device);
+  }
 }

@@ -11,11 +11,15 @@
 //    lanes, and a file leaves them once they stop paying (LeaveLanes).
 //  - Lending: a file read alone, with nothing else waiting, may borrow the
 //    idle workers' share for its reading and digests, where that pays.
+//  - Spinning disks: a file on one is read alone, whole, in its device's
+//    turn (check/device_turns.h), never in lanes; the writer queues such
+//    files in the order of their places on the disk (SortForDisks).
 #pragma once
 
 #include <cstddef>
 #include <deque>
 #include <span>
+#include <vector>
 
 #include "check/job.h"
 #include "digest/lanes.h"
@@ -55,6 +59,11 @@ bool JoinsLanes(Job& job, Algorithm algorithm);
 // Leaving, each file is read again from its start on the single stream:
 // sum(size). They leave when that is less. A file of unknown size stays.
 bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain);
+
+// Puts the jobs on spinning disks among `jobs` in the order to read them,
+// by device and place, each in one of the slots such jobs held; the other
+// jobs keep their slots. Then gives each its turn at its device.
+void SortForDisks(std::span<Job*> jobs);
 
 // Whether lending idle workers to a job read alone pays: where its read
 // computes several candidates (one each), or one that is slow beside the

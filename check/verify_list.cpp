@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "check/run_plan.h"
 #include "check/schedule.h"
 #include "check/sidecar.h"
+#include "check/storage.h"
 #include "check/verdicts.h"
 #include "check/verify_file.h"
 #include "check/worker_pool.h"
@@ -105,7 +107,10 @@ class ListRun {
   ListRun(const ListRun&) = delete;
   ListRun& operator=(const ListRun&) = delete;
   // The workers hold pointers into the window: they stop before it goes.
-  ~ListRun() { pool_.Shutdown(); }
+  ~ListRun() {
+    turns_.Close();
+    pool_.Shutdown();
+  }
 
   RunStatus Run() {
     for (;;) {
@@ -156,6 +161,7 @@ class ListRun {
   void ReadAhead() {
     fresh_.clear();
     ReadLines();
+    SortForDisks(fresh_);
     pool_.Submit(fresh_);
   }
 
@@ -189,8 +195,11 @@ class ListRun {
       if (!job.entry || job.outcome) {
         MarkDone(job);
       } else if (pool_.size() > 0 && !NamesStandardInput(job)) {
+        LocateOnDisk(job);
         fresh_.push_back(&job);
-        if (fresh_.size() >= kSubmitEvery) {
+        // Files on a spinning disk wait until the whole read-ahead can be
+        // put in the disk's order.
+        if (fresh_.size() >= kSubmitEvery && !on_disks_) {
           pool_.Submit(fresh_);
           fresh_.clear();
         }
@@ -207,6 +216,26 @@ class ListRun {
     sidecar_->entry.reset();
     MarkDone(*sidecar_);
     sidecar_ = nullptr;
+  }
+
+  // Finds whether the job's file lies on a spinning disk, and where. The
+  // look by name (stat) is made for the first file of each folder only,
+  // while the files lie elsewhere: a list keeps to one device, or a few.
+  // A look that fails leaves the file to its worker, which says why.
+  void LocateOnDisk(Job& job) {
+    const std::string_view path = job.entry->path;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    if (folder == last_folder_ && !folder_spins_) return;
+    last_folder_.assign(folder);
+    struct stat looked;
+    folder_spins_ =
+        stat(job.entry->path.c_str(), &looked) == 0 && S_ISREG(looked.st_mode) && storage_.IsRotational(looked.st_dev);
+    if (!folder_spins_) return;
+    on_disks_ = true;
+    job.turns = &turns_;
+    job.device = looked.st_dev;
+    job.place = looked.st_ino;
   }
 
   // Writes the results at the front of the window that are done, in order.
@@ -265,6 +294,11 @@ class ListRun {
   ProgressLine progress_;
   ResultWriter writer_;
   std::deque<Job> window_;
+  DeviceTurns turns_;
+  RotationalCache storage_;
+  std::string last_folder_ = "\n";  // no folder's name: the first file is looked at
+  bool folder_spins_ = false;
+  bool on_disks_ = false;        // some file lies on a spinning disk
   std::vector<Job*> fresh_;      // jobs read ahead, not yet handed to the pool
   std::size_t window_text_ = 0;  // bytes of the window's paths and digests
   std::atomic<std::uint64_t> total_read_{0};

@@ -12,7 +12,9 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "check/lane_jobs.h"
@@ -144,6 +146,64 @@ TEST(PlanNext, IdleWorkersLentWherePaying) {
   lines.Add("SHA3-256 (f) = " + std::string(64, 'a'));
   lines.Add("SHA3-256 (g) = " + std::string(64, 'a'));
   EXPECT_EQ(PlanNext(lines.Pending(), three_idle).lent, 0U);
+}
+
+// Files on spinning disks are queued by device and place, in the slots
+// such files held, and take their turns in that order; other files keep
+// their slots.
+TEST(SortForDisks, DiskFilesInPlaceOrderOthersWhereTheyWere) {
+  Lines lines;
+  DeviceTurns turns;
+  struct Spot {
+    bool on_disk;
+    dev_t device;
+    std::uint64_t place;
+  } spots[] = {{true, 8, 30}, {false, 0, 0}, {true, 9, 5}, {true, 8, 10}, {false, 0, 0}, {true, 8, 20}};
+  std::vector<Job*> jobs;
+  for (const Spot& spot : spots) {
+    Job& job = lines.Add(Untagged(32));
+    if (spot.on_disk) {
+      job.turns = &turns;
+      job.device = spot.device;
+      job.place = spot.place;
+    }
+    jobs.push_back(&job);
+  }
+  const std::vector<Job*> before = jobs;
+  SortForDisks(jobs);
+  const std::vector<Job*> expected = {before[3], before[1], before[5], before[0], before[4], before[2]};
+  EXPECT_EQ(jobs, expected);
+  EXPECT_EQ(before[3]->turn, 0U);
+  EXPECT_EQ(before[5]->turn, 1U);
+  EXPECT_EQ(before[0]->turn, 2U);
+  EXPECT_EQ(before[2]->turn, 0U);  // another device: turns of its own
+}
+
+// Turns at a device are served in ticket order, whatever order the
+// workers come in; closing the turns ends every wait.
+TEST(DeviceTurns, ServedInTicketOrder) {
+  DeviceTurns turns;
+  std::vector<std::uint64_t> tickets;
+  for (int i = 0; i < 4; ++i) tickets.push_back(turns.Ticket(7));
+  std::vector<std::uint64_t> served;
+  std::mutex mutex;
+  std::vector<std::thread> threads;
+  for (auto it = tickets.rbegin(); it != tickets.rend(); ++it) {
+    threads.emplace_back([&, ticket = *it] {
+      turns.Wait(7, ticket);
+      {
+        std::lock_guard lock(mutex);
+        served.push_back(ticket);
+      }
+      turns.Next(7);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(served, tickets);
+  turns.Ticket(7);
+  const std::uint64_t late = turns.Ticket(7);
+  turns.Close();
+  turns.Wait(7, late);  // returns: closed
 }
 
 // The pool carries out its planner's plans with its runner's work, jobs
