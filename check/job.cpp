@@ -63,7 +63,7 @@ void Judge(Job& job, std::size_t computed, Result<Match> outcome) {
     SettleJob(job, std::move(outcome));
     return;
   }
-  job.progress.reads.fetch_add(1, std::memory_order_relaxed);
+  job.progress.reads.fetch_add(1, std::memory_order_release);
   job.progress.done.store(0, std::memory_order_relaxed);
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +88,19 @@ Staffing StaffFor(std::size_t cores, std::size_t jobs) {
   const std::size_t workers = std::min(cores, probes.size());
   if (workers <= 1) return {0, 1};
   return {workers, std::min(probes.size(), jobs == 0 ? probes.size() : jobs) / workers};
+}
+
+// Whether the start of the regular file at `path` is in the page cache: a
+// read that must not wait for the disk (RWF_NOWAIT) gets its first byte.
+// The open cannot block or act: the file was just seen to be a regular one.
+bool StartsInPageCache(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  char byte;
+  struct iovec one = {&byte, 1};
+  const ssize_t got = preadv2(fd, &one, 1, 0, RWF_NOWAIT);
+  close(fd);
+  return got >= 0;
 }
 
 bool NamesStandardInput(const Job& job) { return job.entry && job.entry->path == kStandardInputName; }
@@ -221,7 +235,10 @@ class ListRun {
   // Finds whether the job's file lies on a spinning disk, and where. The
   // look by name (stat) is made for the first file of each folder only,
   // while the files lie elsewhere: a list keeps to one device, or a few.
-  // A look that fails leaves the file to its worker, which says why.
+  // A folder whose first file is in the page cache reads as from memory,
+  // whatever the disk: there the head does not move (and many virtual
+  // machines' disks call themselves rotational whatever backs them). A
+  // look that fails leaves the file to its worker, which says why.
   void LocateOnDisk(Job& job) {
     const std::string_view path = job.entry->path;
     const std::size_t slash = path.rfind('/');
@@ -229,8 +246,8 @@ class ListRun {
     if (folder == last_folder_ && !folder_spins_) return;
     last_folder_.assign(folder);
     struct stat looked;
-    folder_spins_ =
-        stat(job.entry->path.c_str(), &looked) == 0 && S_ISREG(looked.st_mode) && storage_.IsRotational(looked.st_dev);
+    folder_spins_ = stat(job.entry->path.c_str(), &looked) == 0 && S_ISREG(looked.st_mode) &&
+                    storage_.IsRotational(looked.st_dev) && !StartsInPageCache(job.entry->path);
     if (!folder_spins_) return;
     on_disks_ = true;
     job.turns = &turns_;
@@ -281,11 +298,16 @@ class ListRun {
     return IsDone(*target) ? window_.front() : *target;
   }
 
-  // The file the output waits for, and the rate of the whole list.
+  // The file the output waits for, and the rate of the whole list; for a
+  // file read again, which algorithm did not match, since its share done
+  // starts again from nothing.
   void ShowProgress(const Job& head) {
     writer_.Flush();
+    // Acquire: the candidates were put in order before the count went up.
+    const bool again = head.progress.reads.load(std::memory_order_acquire) > 0;
     progress_.Show(head.entry->path, head.progress.done.load(std::memory_order_relaxed),
-                   head.progress.size.load(std::memory_order_relaxed), total_read_.load(std::memory_order_relaxed));
+                   head.progress.size.load(std::memory_order_relaxed), total_read_.load(std::memory_order_relaxed),
+                   again ? RereadNote(head.candidates.front()) : std::string());
   }
 
   const ListSource& list_;

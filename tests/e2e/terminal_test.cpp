@@ -245,6 +245,40 @@ TEST_F(SlowFile, AResizedTerminalGetsLinesOfItsNewWidth) {
   for (std::size_t i = before + 1; i < lines.size(); ++i) EXPECT_LE(lines[i].size(), 37u) << lines[i];
 }
 
+// A file read a second time, its likeliest algorithm not matching, says
+// so, and its percentage moves again.
+TEST_F(SlowFile, ASecondReadSaysWhy) {
+  WriteFile(dir_ / "SUMS", FileLine("sha3sum256", std::string(kSize, '\0'), kPath));
+  TerminalRun run({NINESUM_SHIM_CHECK_TARGET, "SUMS"}, dir_.path(), ShimEnvironment("read:path=*backup.iso:delay=6"),
+                  80);
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output();
+  std::vector<std::string> again;
+  for (const std::string& line : DrawnLines(run.output())) {
+    if (line.find("read again: not SHA-256") != std::string::npos) again.push_back(line);
+  }
+  EXPECT_GE(Percentages(again).size(), 2u) << run.output();
+}
+
+// Files read in the lanes count their bytes too: the head's percentage
+// moves while it is in them.
+TEST(LanesProgress, ThePercentageMovesInTheLanes) {
+  TempDir dir;
+  std::string list;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = std::to_string(i) + ".img", bytes(2 << 20, static_cast<char>(i));
+    WriteFile(dir / name, bytes);
+    list += FileLine("sha256sum", bytes, name);
+  }
+  WriteFile(dir / "SHA256SUMS", list);
+  std::vector<std::string> env = ShimEnvironment("read:path=*.img:delay=3");
+  env.push_back("NINESUM_LANES=avx512");
+  TerminalRun run({NINESUM_SHIM_CHECK_TARGET, "SHA256SUMS"}, dir.path(), env, 80);
+  const int status = run.Finish();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output();
+  EXPECT_GE(Percentages(DrawnLines(run.output())).size(), 2u) << run.output();
+}
+
 // Ctrl-C on the terminal, whose echoed "^C" lands after the line, and
 // SIGTERM from elsewhere.
 TEST_F(SlowFile, InterruptedOrTerminatedTheLineIsErased) {
