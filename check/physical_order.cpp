@@ -30,7 +30,7 @@ constexpr std::uint32_t kNoOffsetYet = FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DEL
 std::optional<std::uint64_t> FirstExtent(int fd) {
   // A fiemap header followed by room for the one extent asked for.
   alignas(struct fiemap) unsigned char request[sizeof(struct fiemap) + sizeof(struct fiemap_extent)] = {};
-  auto* map = new (request) fiemap{};
+  auto* map = new (request) fiemap;  // zeroed already, with the buffer
   map->fm_start = 0;
   map->fm_length = FIEMAP_MAX_OFFSET;
   map->fm_extent_count = 1;
