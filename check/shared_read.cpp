@@ -33,26 +33,32 @@ struct Ring {
   std::uint64_t Slowest() const { return *std::min_element(taken.begin(), taken.end()); }
 };
 
+// Reads block `n` into the ring once the slowest digest has left room for
+// it: its length, or 0 at the end of the file or at a failure, which the
+// ring then keeps.
+std::size_t ProduceBlock(Ring& ring, std::uint64_t n) {
+  {
+    std::unique_lock lock(ring.mutex);
+    ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
+  }
+  Result<std::size_t> got = ReadSome(ring.fd, {ring.blocks[n % kSlots].get(), kVerifyBlockSize});
+  const bool more = got && *got > 0;
+  {
+    std::lock_guard lock(ring.mutex);
+    if (more) {
+      ring.lengths[n % kSlots] = *got;
+      ring.produced = n + 1;
+    } else {
+      if (!got) ring.failure = got.failure();
+      ring.finished = true;
+    }
+  }
+  ring.changed.notify_all();
+  return more ? *got : 0;
+}
+
 void Produce(Ring& ring) {
-  for (std::uint64_t n = 0;; ++n) {
-    {
-      std::unique_lock lock(ring.mutex);
-      ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
-    }
-    Result<std::size_t> got = ReadSome(ring.fd, {ring.blocks[n % kSlots].get(), kVerifyBlockSize});
-    const bool more = got && *got > 0;
-    {
-      std::lock_guard lock(ring.mutex);
-      if (more) {
-        ring.lengths[n % kSlots] = *got;
-        ring.produced = n + 1;
-      } else {
-        if (!got) ring.failure = got.failure();
-        ring.finished = true;
-      }
-    }
-    ring.changed.notify_all();
-    if (!more) return;
+  for (std::uint64_t n = 0; ProduceBlock(ring, n) > 0; ++n) {
   }
 }
 
@@ -61,27 +67,10 @@ void Produce(Ring& ring) {
 // for a reader of its own.
 void ProduceAndConsume(Ring& ring, std::span<DigestState* const> states, FileProgress& progress) {
   for (std::uint64_t n = 0;; ++n) {
-    {
-      std::unique_lock lock(ring.mutex);
-      ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
-    }
-    char* block = ring.blocks[n % kSlots].get();
-    Result<std::size_t> got = ReadSome(ring.fd, {block, kVerifyBlockSize});
-    const bool more = got && *got > 0;
-    {
-      std::lock_guard lock(ring.mutex);
-      if (more) {
-        ring.lengths[n % kSlots] = *got;
-        ring.produced = n + 1;
-      } else {
-        if (!got) ring.failure = got.failure();
-        ring.finished = true;
-      }
-    }
-    ring.changed.notify_all();
-    if (!more) return;
-    for (DigestState* state : states) AddBytes(**state, {block, *got});
-    CountRead(progress, *got);
+    const std::size_t length = ProduceBlock(ring, n);
+    if (length == 0) return;
+    for (DigestState* state : states) AddBytes(**state, {ring.blocks[n % kSlots].get(), length});
+    CountRead(progress, length);
     if (progress.after_block) progress.after_block();
     {
       std::lock_guard lock(ring.mutex);
