@@ -664,6 +664,10 @@ for i in range(64): open(f"trees/alt/a{i:02d}", "wb").write(os.urandom(16 << 20)
   note "trees: listing $tree_dir (${SECONDS}s)"
   (cd "$tree_dir" && find . -type f -readable -size +0 -print0 2>/dev/null | sort -z |
      xargs -0 "$sha256" 2>/dev/null) >trees/real.sha256 || true
+  # rhash reads no coreutils escapes (a name with a backslash or a line
+  # feed): such lines would fail it, not measure it.
+  grep -v '^\\' trees/real.sha256 >trees/real.plain || true
+  mv trees/real.plain trees/real.sha256
   tree_files=$(wc -l <trees/real.sha256)
   warm() { (cd "$1" && find . -type f -print0 2>/dev/null | xargs -0 cat >/dev/null 2>&1) || true; }
   warm trees; warm "$tree_dir"
