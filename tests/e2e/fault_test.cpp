@@ -222,7 +222,7 @@ TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
   TempDir dir;
   std::string list;
   for (int i = 0; i < 40; ++i) {
-    const std::string name = std::to_string(i), bytes = Bytes(4096, 100 + i);
+    const std::string name = std::to_string(i), bytes = Bytes(4096, static_cast<unsigned>(100 + i));
     WriteFile(dir / name, bytes);
     list += FileLine("sha256sum", bytes, name);
   }
