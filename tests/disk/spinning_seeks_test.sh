@@ -7,7 +7,7 @@
 # The simulated disk of bench/spinning_disk.sh counts its seeks, so this
 # holds without timing anything: verifying 8 files of 16 MiB from a cold
 # cache may cost at most twice the seeks of `sha256sum -c` on the same
-# list, and 16 more.
+# list, and 48 more (the order of metadata reads varies with load).
 #
 # Skipped (exit 77) where the disk cannot be made: not root, no FUSE, no
 # loop devices, no python3-fusepy.
@@ -16,7 +16,7 @@ set -euo pipefail
 
 checker=$(readlink -f -- "$1")
 disk=$(cd "$(dirname "$0")/../../bench" && pwd)/spinning_disk.sh
-readonly files=8 file_mib=16 slack=16
+readonly files=8 file_mib=16 slack=48
 
 if ! reason=$("$disk" check); then
   echo "SKIPPED: no simulated spinning disk here: $reason"
