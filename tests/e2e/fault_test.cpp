@@ -216,8 +216,9 @@ TEST(ReadError, CheckRefusesDevicesBeforeOpeningThem) {
 // others, through the descriptor of its first read: what happens to its
 // name in between (deleted, or another file renamed over it) changes
 // nothing, in the lanes or out of them. The list is named for SHA-256, so
-// that the lanes take its files; the last line holds the SHA3-256 of the
-// file that replaces `v`, which only a read by the name would see.
+// that the lanes take its files, and run on two cores, so that they take
+// them on any machine; the last line holds the SHA3-256 of the file that
+// replaces `v`, which only a read by the name would see.
 TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
   TempDir dir;
   std::string list;
@@ -237,6 +238,7 @@ TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
       WriteFile(dir / "new", Bytes(4096, 2));
       Command command = FaultedCheck(faults, {"--ignore-missing", "--quiet", "SHA256SUMS"}, dir.path());
       command.env.insert(command.env.begin(), lanes);
+      command.cores = FirstCores(2);
       EXPECT_TRUE(
           Gave(Execute(command), {"v: FAILED\n", "ninesum-check: WARNING: 1 computed checksum did NOT match\n", 1}));
     }

@@ -99,6 +99,7 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
     const rlimit value = {static_cast<rlim_t>(limit.value), static_cast<rlim_t>(limit.value)};
     if (setrlimit(static_cast<decltype(RLIMIT_AS)>(limit.resource), &value) != 0) _exit(124);
   }
+  if (command.cores && sched_setaffinity(0, sizeof *command.cores, &*command.cores) != 0) _exit(123);
   if (command.run_as) {
     gid_t gid = *command.run_as;
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(*command.run_as) != 0) _exit(125);
@@ -114,6 +115,19 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }  // namespace
 
 std::string NinesumPath() { return NINESUM_EXE; }
+
+cpu_set_t FirstCores(std::size_t count) {
+  cpu_set_t usable, first;
+  CPU_ZERO(&first);
+  if (sched_getaffinity(0, sizeof usable, &usable) != 0) {
+    CPU_SET(0, &first);
+    return first;
+  }
+  for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<std::size_t>(CPU_COUNT(&first)) < count; ++cpu) {
+    if (CPU_ISSET(cpu, &usable)) CPU_SET(cpu, &first);
+  }
+  return first;
+}
 
 std::optional<unsigned> UnprivilegedUser() {
   constexpr unsigned kNobody = 65534;

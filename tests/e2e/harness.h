@@ -5,8 +5,11 @@
 // gives back what it wrote and how it ended.
 #pragma once
 
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,7 +73,16 @@ struct Command {
   // When set, the child drops to this user and group before it starts, so
   // that permission checks bite also when the tests run as root.
   std::optional<unsigned> run_as;
+
+  // When set, the cores the child may run on (FirstCores), as taskset
+  // gives them: a run whose shape depends on the number of workers then
+  // takes the same shape on any machine.
+  std::optional<cpu_set_t> cores;
 };
+
+// The first `count` of the cores this process may run on, or all of them
+// where it has fewer.
+cpu_set_t FirstCores(std::size_t count);
 
 // An unprivileged user to run as, or nullopt when the tests already run
 // unprivileged (then permissions bite anyway and no switch is needed).

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,11 +34,11 @@ using namespace std::chrono_literals;
 
 // A child on a pseudo-terminal of its own: its standard input, output and
 // error, and its controlling terminal, so that a resize reaches it as
-// SIGWINCH.
+// SIGWINCH; on the given cores only, where `cores` is set.
 class TerminalRun {
  public:
   TerminalRun(const std::vector<std::string>& args, const std::string& cwd, const std::vector<std::string>& env,
-              unsigned short columns) {
+              unsigned short columns, std::optional<cpu_set_t> cores = std::nullopt) {
     std::vector<std::string> argv_strings = args, env_strings = env;
     std::vector<char*> argv, envp;
     for (std::string& s : argv_strings) argv.push_back(s.data());
@@ -48,6 +50,7 @@ class TerminalRun {
     if (pid_ == 0) {
       // Only async-signal-safe calls between fork and exec.
       if (chdir(cwd.c_str()) != 0) _exit(126);
+      if (cores && sched_setaffinity(0, sizeof *cores, &*cores) != 0) _exit(123);
       close_range(3, ~0U, 0);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
@@ -261,7 +264,9 @@ TEST_F(SlowFile, ASecondReadSaysWhy) {
 }
 
 // Files read in the lanes count their bytes too: the head's percentage
-// moves while it is in them.
+// moves while it is in them. On two cores, so that the files after the
+// first few go into lanes whatever the machine: with a worker per file,
+// as on many cores, none would.
 TEST(LanesProgress, ThePercentageMovesInTheLanes) {
   TempDir dir;
   std::string list;
@@ -273,7 +278,7 @@ TEST(LanesProgress, ThePercentageMovesInTheLanes) {
   WriteFile(dir / "SHA256SUMS", list);
   std::vector<std::string> env = ShimEnvironment("read:path=*.img:delay=3");
   env.push_back("NINESUM_LANES=avx512");
-  TerminalRun run({NINESUM_SHIM_CHECK_TARGET, "SHA256SUMS"}, dir.path(), env, 80);
+  TerminalRun run({NINESUM_SHIM_CHECK_TARGET, "SHA256SUMS"}, dir.path(), env, 80, FirstCores(2));
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output();
   EXPECT_GE(Percentages(DrawnLines(run.output())).size(), 2u) << run.output();
