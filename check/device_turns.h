@@ -39,3 +39,24 @@ class DeviceTurns {
   std::vector<Device> devices_;
   bool closed_ = false;
 };
+
+// A turn at a device, held for as long as this lives: waited for when it
+// is made, ended when it goes, so that a turn ends however its reading
+// does. With no turns (a file on no spinning disk), it holds nothing.
+class DeviceTurn {
+ public:
+  DeviceTurn(DeviceTurns* turns, dev_t device, std::uint64_t ticket) : turns_(turns), device_(device) {
+    if (turns_ != nullptr) turns_->Wait(device_, ticket);
+  }
+  DeviceTurn(const DeviceTurn&) = delete;
+  DeviceTurn& operator=(const DeviceTurn&) = delete;
+  ~DeviceTurn() {
+    if (turns_ != nullptr) turns_->Next(device_);
+  }
+
+  bool held() const { return turns_ != nullptr; }
+
+ private:
+  DeviceTurns* turns_;
+  dev_t device_;
+};

@@ -27,6 +27,11 @@ void OrderJob(Job& job) {
   job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(DigestSizeOf(job)));
 }
 
+void HoldFile(Job& job, const ListedFile& file) {
+  job.file = file;
+  job.progress.size.store(file.size, std::memory_order_relaxed);
+}
+
 bool FirstCandidateKnown(const Job& job) {
   // The list's name alone is a guess: lines taken together on it, before
   // one has matched, would each pay for it where it misleads.

@@ -32,6 +32,8 @@ using Match = std::optional<Algorithm>;
 // How far the reading of one file has come, for a progress line.
 struct FileProgress {
   std::atomic<std::uint64_t> done{0};
+  // The file's size (ListedFile::size), for the thread that draws the
+  // line while a worker opens the file; set with it (HoldFile).
   std::atomic<std::uint64_t> size{0};
   // Bytes read by the whole run, for its rate; may be null.
   std::atomic<std::uint64_t>* run_total = nullptr;
@@ -93,6 +95,9 @@ struct Job {
 // now: again just before the job's first read, since earlier lines may
 // have taught more meanwhile. A job whose reading has begun keeps its order.
 void OrderJob(Job& job);
+
+// Gives the job the file it has opened, to keep until it settles.
+void HoldFile(Job& job, const ListedFile& file);
 
 // Whether the job's first candidate is more than a guess: its only one,
 // or one earlier lines matched.

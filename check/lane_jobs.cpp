@@ -60,8 +60,7 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
       try {
         Result<ListedFile> file = OpenListed(job->entry->path);
         if (file) {
-          job->file = *file;
-          job->progress.size.store(file->size, std::memory_order_relaxed);
+          HoldFile(*job, *file);
           return LaneFile{file->fd, slots.Put(*job), file->size};
         }
         // Out of descriptors with lanes busy (another process may hold

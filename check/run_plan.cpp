@@ -9,19 +9,13 @@ namespace {
 
 // One read of each job; a job to be read again goes back to the queue,
 // where the schedule may give it idle workers' shares for its other
-// candidates.
+// candidates. A spinning disk's file is read again at once instead: every
+// read of it in one turn at its device.
 void RunBatch(WorkerPool& pool, std::span<Job* const> jobs, std::span<char> block, std::size_t lent) {
   for (Job* job : jobs) {
-    if (job->turns != nullptr) {
-      // A spinning disk's file: every read of it in one turn at its device.
-      job->turns->Wait(job->device, job->turn);
-      RunJob(*job, block, 0);
-      job->turns->Next(job->device);
-      pool.Finished(*job);
-      continue;
-    }
+    const DeviceTurn turn(job->turns, job->device, job->turn);
     ReadJob(*job, block, lent);
-    if (ReadsAgain(*job) && pool.Return(*job)) continue;
+    if (ReadsAgain(*job) && !turn.held() && pool.Return(*job)) continue;
     if (ReadsAgain(*job)) RunJob(*job, block, lent);
     pool.Finished(*job);
   }

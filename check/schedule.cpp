@@ -3,6 +3,7 @@
 #include "check/schedule.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -14,21 +15,22 @@ bool FastWithShaExtensions(Algorithm algorithm) {
   return algorithm == Algorithm::kSha1 || algorithm == Algorithm::kSha224 || algorithm == Algorithm::kSha256;
 }
 
+// Whether the job's next read may share a worker with others' (lanes, a
+// batch): its first read, not of a file that left lanes for the single
+// stream, and not of a file on a spinning disk, read alone in its turn.
+bool FirstReadAmongOthers(const Job& job) { return job.tried == 0 && !job.single_stream && job.turns == nullptr; }
+
 // Lanes full of a guess that proves wrong would read every file twice:
 // the first lines of an ambiguous length go one at a time, until one of
 // them has shown which algorithm the list uses.
 std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const Staff& staff) {
-  Job& front = *pending.front();
-  if (front.tried > 0 || front.single_stream || front.turns != nullptr || !FirstCandidateKnown(front)) {
-    return std::nullopt;
-  }
-  const Algorithm algorithm = front.candidates.front();
+  const Algorithm algorithm = pending.front()->candidates.front();
   const std::size_t lanes = LaneCount(algorithm);
   // Half the lanes busy beats one stream for every kernel chosen here,
   // with room for the list's tail.
   const std::size_t worthwhile = (lanes + 1) / 2;
   if (lanes == 0 || std::min(lanes, staff.files_each) < worthwhile || pending.size() < worthwhile) return std::nullopt;
-  for (std::size_t i = 1; i < worthwhile; ++i) {
+  for (std::size_t i = 0; i < worthwhile; ++i) {
     if (!JoinsLanes(*pending[i], algorithm)) return std::nullopt;
   }
   return algorithm;
@@ -37,7 +39,7 @@ std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const St
 }  // namespace
 
 bool JoinsLanes(Job& job, Algorithm algorithm) {
-  if (job.tried > 0 || job.single_stream || job.turns != nullptr) return false;
+  if (!FirstReadAmongOthers(job)) return false;
   OrderJob(job);
   return job.candidates.front() == algorithm && FirstCandidateKnown(job);
 }
@@ -53,7 +55,7 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
   std::size_t count = std::clamp<std::size_t>(pending.size() / (2 * workers), 1, kMaxBatch);
   // A file on a spinning disk alone too, so that a worker free meanwhile
   // takes the next one, perhaps on another device.
-  if (!FirstCandidateKnown(front) || front.tried > 0 || front.turns != nullptr) count = 1;
+  if (!FirstCandidateKnown(front) || !FirstReadAmongOthers(front)) count = 1;
   std::size_t lent = 0;
   if (pending.size() == 1 && staff.workers > staff.busy + 1 && front.turns == nullptr && LendingPays(front)) {
     lent = staff.workers - staff.busy - 1;
@@ -76,8 +78,7 @@ bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain)
 bool LendingPays(const Job& job) {
   const std::span<const Algorithm> next = NextReadOf(job);
   if (next.size() > 1) return true;
-  static const bool sha_extensions = HasShaExtensions();
-  return !(sha_extensions && FastWithShaExtensions(job.candidates.front()));
+  return !(HasShaExtensions() && FastWithShaExtensions(job.candidates.front()));
 }
 
 void SortForDisks(std::span<Job*> jobs) {

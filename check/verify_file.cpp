@@ -65,11 +65,10 @@ Status ReadyFile(Job& job) {
   if (job.file.fd < 0) {
     Result<ListedFile> opened = OpenListed(job.entry->path);
     if (!opened) return opened.failure();
-    job.file = *opened;
+    HoldFile(job, *opened);
   } else if (lseek(job.file.fd, 0, SEEK_SET) != 0) {
     return ErrnoFailure(errno, job.entry->path);
   }
-  job.progress.size.store(job.file.size, std::memory_order_relaxed);
   job.progress.done.store(0, std::memory_order_relaxed);
   return Ok();
 }
