@@ -27,6 +27,8 @@ void OrderJob(Job& job) {
   job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(DigestSizeOf(job)));
 }
 
+dev_t TurnDevice(const Job& job) { return job.turns != nullptr && job.look ? job.look->device : 0; }
+
 void HoldFile(Job& job, const ListedFile& file) {
   job.file = file;
   job.progress.size.store(file.size, std::memory_order_relaxed);

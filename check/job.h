@@ -55,6 +55,14 @@ struct ListHints {
   MatchMemory matched;
 };
 
+// What a look at a listed file by its name (stat) saw: enough to refuse it
+// unopened, or to open it without looking again, and to tell its device.
+struct FileLook {
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;
+};
+
 // An open listed file: its descriptor, its size where it has one (a
 // regular file), and whether it can be read a second time.
 struct ListedFile {
@@ -80,11 +88,13 @@ struct Job {
   // Read on the single stream, not in lanes: set where the lanes stopped
   // paying for this file.
   bool single_stream = false;
-  // For a file on a spinning disk: its device, its place there (the inode
-  // number, which on most file systems grows with the place of the data),
-  // and its turn at the device; `turns` is null for any other file.
+  // The writer's look at the file, where it made one: the file is then
+  // opened without another, so that each file is looked up once.
+  std::optional<FileLook> look;
+  // For a file on a spinning disk: its place there (a PlaceKey: its first
+  // extent's offset, or its inode number), and its turn at its device
+  // (look->device); `turns` is null for any other file.
   DeviceTurns* turns = nullptr;
-  dev_t device = 0;
   std::uint64_t place = 0;
   std::uint64_t turn = 0;
   std::optional<Result<Match>> outcome;  // set once the file is digested
@@ -95,6 +105,9 @@ struct Job {
 // now: again just before the job's first read, since earlier lines may
 // have taught more meanwhile. A job whose reading has begun keeps its order.
 void OrderJob(Job& job);
+
+// The device whose turns a file on a spinning disk takes; 0 for any other.
+dev_t TurnDevice(const Job& job);
 
 // Gives the job the file it has opened, to keep until it settles.
 void HoldFile(Job& job, const ListedFile& file);

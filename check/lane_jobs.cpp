@@ -58,7 +58,7 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
       Job* job = feed.take(algorithm);
       if (job == nullptr) return std::nullopt;
       try {
-        Result<ListedFile> file = OpenListed(job->entry->path);
+        Result<ListedFile> file = OpenListed(job->entry->path, job->look);
         if (file) {
           HoldFile(*job, *file);
           return LaneFile{file->fd, slots.Put(*job), file->size};

@@ -13,7 +13,7 @@ namespace {
 // read of it in one turn at its device.
 void RunBatch(WorkerPool& pool, std::span<Job* const> jobs, std::span<char> block, std::size_t lent) {
   for (Job* job : jobs) {
-    const DeviceTurn turn(job->turns, job->device, job->turn);
+    const DeviceTurn turn(job->turns, TurnDevice(*job), job->turn);
     ReadJob(*job, block, lent);
     if (ReadsAgain(*job) && !turn.held() && pool.Return(*job)) continue;
     if (ReadsAgain(*job)) RunJob(*job, block, lent);

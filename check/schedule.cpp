@@ -90,10 +90,10 @@ void SortForDisks(std::span<Job*> jobs) {
     disk_jobs.push_back(jobs[i]);
   }
   std::stable_sort(disk_jobs.begin(), disk_jobs.end(), [](const Job* a, const Job* b) {
-    return a->device != b->device ? a->device < b->device : a->place < b->place;
+    return TurnDevice(*a) != TurnDevice(*b) ? TurnDevice(*a) < TurnDevice(*b) : a->place < b->place;
   });
   for (std::size_t i = 0; i < slots.size(); ++i) {
     jobs[slots[i]] = disk_jobs[i];
-    disk_jobs[i]->turn = disk_jobs[i]->turns->Ticket(disk_jobs[i]->device);
+    disk_jobs[i]->turn = disk_jobs[i]->turns->Ticket(TurnDevice(*disk_jobs[i]));
   }
 }

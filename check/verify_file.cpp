@@ -63,7 +63,7 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
 // (or one the lanes left part-read).
 Status ReadyFile(Job& job) {
   if (job.file.fd < 0) {
-    Result<ListedFile> opened = OpenListed(job.entry->path);
+    Result<ListedFile> opened = OpenListed(job.entry->path, job.look);
     if (!opened) return opened.failure();
     HoldFile(job, *opened);
   } else if (lseek(job.file.fd, 0, SEEK_SET) != 0) {
@@ -88,10 +88,16 @@ void ReadStandardInput(Job& job, std::span<char> block, std::size_t spare_thread
 // The open itself does not block either, in case the name was swapped for
 // a FIFO in between; O_NONBLOCK changes nothing for the reads of a regular
 // file or a block device.
-Result<ListedFile> OpenListed(const std::string& path) {
-  struct stat looked;
-  if (stat(path.c_str(), &looked) != 0) return ErrnoFailure(errno, path);
-  if (!IsReadableKind(looked.st_mode)) return RefusedKind(looked.st_mode, path);
+Result<ListedFile> OpenListed(const std::string& path, const std::optional<FileLook>& look) {
+  mode_t looked = 0;
+  if (look) {
+    looked = look->mode;
+  } else {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return ErrnoFailure(errno, path);
+    looked = st.st_mode;
+  }
+  if (!IsReadableKind(looked)) return RefusedKind(looked, path);
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -103,7 +109,7 @@ Result<ListedFile> OpenListed(const std::string& path) {
     close(fd);
     return ErrnoFailure(err, path);
   }
-  if ((st.st_mode & S_IFMT) != (looked.st_mode & S_IFMT)) {
+  if ((st.st_mode & S_IFMT) != (looked & S_IFMT)) {
     close(fd);
     return RefusedKind(st.st_mode, path);
   }

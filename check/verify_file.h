@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +17,9 @@
 
 // Opens the file a line names. What is neither a regular file nor a block
 // device is refused before it is opened, so a FIFO never hangs the run and
-// a device that acts on open is left alone.
-Result<ListedFile> OpenListed(const std::string& path);
+// a device that acts on open is left alone. `look`, where given, is a look
+// at `path` made already (by the writer of the results), not made again.
+Result<ListedFile> OpenListed(const std::string& path, const std::optional<FileLook>& look = std::nullopt);
 
 // The name a list line gives standard input.
 inline constexpr std::string_view kStandardInputName = "-";

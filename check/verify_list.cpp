@@ -4,8 +4,8 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "check/lane_jobs.h"
 #include "check/list_line.h"
 #include "check/list_reader.h"
+#include "check/physical_order.h"
 #include "check/progress.h"
 #include "check/run_plan.h"
 #include "check/schedule.h"
@@ -90,17 +91,36 @@ Staffing StaffFor(std::size_t cores, std::size_t jobs) {
   return {workers, std::min(probes.size(), jobs == 0 ? probes.size() : jobs) / workers};
 }
 
-// Whether the start of the regular file at `path` is in the page cache: a
-// read that must not wait for the disk (RWF_NOWAIT) gets its first byte.
-// The open cannot block or act: the file was just seen to be a regular one.
-bool StartsInPageCache(const std::string& path) {
+// Whether the first page of the open file `fd` is in the page cache, as
+// mincore tells of a mapping of it, which reads nothing. A read that must
+// not wait (RWF_NOWAIT) would tell it too, but starts the disk's
+// read-ahead as it fails: on a spinning disk, a seek to each file's start
+// while the files are being located, and another back to it when it is
+// read.
+bool StartsInPageCache(int fd) {
+  const long page = sysconf(_SC_PAGESIZE);
+  const std::size_t length = page > 0 ? static_cast<std::size_t>(page) : 4096;
+  void* mapped = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) return false;
+  unsigned char resident = 0;
+  const bool cached = mincore(mapped, length, &resident) == 0 && (resident & 1) != 0;
+  munmap(mapped, length);
+  return cached;
+}
+
+// Where the regular file at `path`, of inode `inode`, lies on its disk
+// (PlaceOf), unless its start is in the page cache, where the head need
+// not move: nullopt then. The open cannot block or act: the file was just
+// seen to be a regular one. On ext4 a file's first extents lie in its
+// inode, which the look before has read: asking for them costs no seek.
+std::optional<DiskPlace> PlaceUnlessCached(const std::string& path, ino_t inode) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
-  char byte;
-  struct iovec one = {&byte, 1};
-  const ssize_t got = preadv2(fd, &one, 1, 0, RWF_NOWAIT);
+  if (fd < 0) return DiskPlace{DiskPlace::Kind::kInode, inode};
+  const bool cached = StartsInPageCache(fd);
+  const DiskPlace place = cached ? DiskPlace{} : PlaceOf(fd);
   close(fd);
-  return got >= 0;
+  if (cached) return std::nullopt;
+  return place;
 }
 
 bool NamesStandardInput(const Job& job) { return job.entry && job.entry->path == kStandardInputName; }
@@ -237,8 +257,10 @@ class ListRun {
   // while the files lie elsewhere: a list keeps to one device, or a few.
   // A folder whose first file is in the page cache reads as from memory,
   // whatever the disk: there the head does not move (and many virtual
-  // machines' disks call themselves rotational whatever backs them). A
-  // look that fails leaves the file to its worker, which says why.
+  // machines' disks call themselves rotational whatever backs them). The
+  // look goes with the job, for its worker to open the file without
+  // another; a look that fails leaves the file to its worker, which says
+  // why.
   void LocateOnDisk(Job& job) {
     const std::string_view path = job.entry->path;
     const std::size_t slash = path.rfind('/');
@@ -246,13 +268,15 @@ class ListRun {
     if (folder == last_folder_ && !folder_spins_) return;
     last_folder_.assign(folder);
     struct stat looked;
-    folder_spins_ = stat(job.entry->path.c_str(), &looked) == 0 && S_ISREG(looked.st_mode) &&
-                    storage_.IsRotational(looked.st_dev) && !StartsInPageCache(job.entry->path);
-    if (!folder_spins_) return;
-    on_disks_ = true;
+    folder_spins_ = false;
+    if (stat(job.entry->path.c_str(), &looked) != 0) return;
+    job.look = FileLook{looked.st_dev, looked.st_ino, looked.st_mode};
+    if (!S_ISREG(looked.st_mode) || !storage_.IsRotational(looked.st_dev)) return;
+    const std::optional<DiskPlace> place = PlaceUnlessCached(job.entry->path, looked.st_ino);
+    if (!place) return;
+    folder_spins_ = on_disks_ = true;
     job.turns = &turns_;
-    job.device = looked.st_dev;
-    job.place = looked.st_ino;
+    job.place = PlaceKey(*place);
   }
 
   // Writes the results at the front of the window that are done, in order.
