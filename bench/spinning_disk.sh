@@ -46,7 +46,10 @@ why_not() {
 # The state a set-up leaves in DIR, read back by the other commands.
 state() { cat "$1/$2" 2>/dev/null || true; }
 
-mount_disk() { mount -t ext4 -o noatime "$(state "$1" loop)" "$1/disk"; }
+# Without the block bitmaps' prefetch, which ext4 starts in the background
+# at each mount: its small reads would land, as seeks, inside whichever
+# run comes first after a cold start, and make the seek counts vary.
+mount_disk() { mount -t ext4 -o noatime,no_prefetch_block_bitmaps "$(state "$1" loop)" "$1/disk"; }
 
 up() {
   local dir=$1 size_mb=${2:-640} loop name

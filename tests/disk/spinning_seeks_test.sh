@@ -6,8 +6,9 @@
 # after file, not many files at once with the head jumping between them.
 # The simulated disk of bench/spinning_disk.sh counts its seeks, so this
 # holds without timing anything: verifying 8 files of 16 MiB from a cold
-# cache may cost at most twice the seeks of `sha256sum -c` on the same
-# list, and 48 more (the order of metadata reads varies with load).
+# cache may cost at most 8 seeks more than `sha256sum -c` on the same list
+# (a look at each file's start that set off the disk's read-ahead cost 13
+# more; reading the files side by side, hundreds).
 #
 # Skipped (exit 77) where the disk cannot be made: not root, no FUSE, no
 # loop devices, no python3-fusepy.
@@ -16,7 +17,7 @@ set -euo pipefail
 
 checker=$(readlink -f -- "$1")
 disk=$(cd "$(dirname "$0")/../../bench" && pwd)/spinning_disk.sh
-readonly files=8 file_mib=16 slack=48
+readonly files=8 file_mib=16 slack=8
 
 if ! reason=$("$disk" check); then
   echo "SKIPPED: no simulated spinning disk here: $reason"
@@ -45,7 +46,7 @@ seeks_of() {
 
 coreutils=$(seeks_of "$sha256sum" -c)
 ours=$(seeks_of "$checker")
-limit=$((2 * coreutils + slack))
+limit=$((coreutils + slack))
 echo "seeks verifying $files files of $file_mib MiB: sha256sum -c $coreutils, ninesum-check $ours (at most $limit)"
 if ((ours > limit)); then
   echo "FAILED: ninesum-check made the simulated disk seek $ours times, sha256sum -c $coreutils times"

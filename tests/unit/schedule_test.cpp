@@ -164,7 +164,7 @@ TEST(SortForDisks, DiskFilesInPlaceOrderOthersWhereTheyWere) {
     Job& job = lines.Add(Untagged(32));
     if (spot.on_disk) {
       job.turns = &turns;
-      job.device = spot.device;
+      job.look = FileLook{spot.device, 0, S_IFREG};
       job.place = spot.place;
     }
     jobs.push_back(&job);
