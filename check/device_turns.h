@@ -21,7 +21,10 @@ class DeviceTurns {
   // Waits until `ticket` is served at `device`, or the turns are closed.
   // Allocates nothing.
   void Wait(dev_t device, std::uint64_t ticket);
-  // Ends the turn being served at `device`.
+  // Ends the turn being served at `device`, and wakes the one waiting for
+  // the next turn there, if any: only that one. Waking every waiter at
+  // each turn would cost each of them a wake-up per file, and small files
+  // on a disk that calls itself rotational came out slower than coreutils'.
   void Next(dev_t device);
   // Ends every wait, now and later: the run is ending.
   void Close();
@@ -32,11 +35,19 @@ class DeviceTurns {
     std::uint64_t issued = 0;
     std::uint64_t served = 0;
   };
+  // A thread waiting for its turn, on its own stack while it waits.
+  struct Waiter {
+    dev_t device;
+    std::uint64_t ticket;
+    std::condition_variable woken;
+    Waiter* next = nullptr;
+  };
   Device* Find(dev_t device);
+  bool Served(const Waiter& waiter);
 
   std::mutex mutex_;
-  std::condition_variable turn_;
   std::vector<Device> devices_;
+  Waiter* waiters_ = nullptr;
   bool closed_ = false;
 };
 

@@ -36,6 +36,20 @@ std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const St
   return algorithm;
 }
 
+// The files on the front job's spinning disk that wait next to it, up to a
+// batch: one worker reads them one after another in their turns, with no
+// hand-off between files, while any other device's files, queued after
+// them, go to the other workers.
+std::size_t DiskRun(const std::deque<Job*>& pending) {
+  const dev_t device = TurnDevice(*pending.front());
+  std::size_t count = 1;
+  while (count < std::min(pending.size(), kMaxBatch) && pending[count]->turns != nullptr &&
+         TurnDevice(*pending[count]) == device) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool JoinsLanes(Job& job, Algorithm algorithm) {
@@ -53,9 +67,13 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
   // a guess: what it teaches orders the lines after it.
   const std::size_t workers = std::max<std::size_t>(staff.workers, 1);
   std::size_t count = std::clamp<std::size_t>(pending.size() / (2 * workers), 1, kMaxBatch);
-  // A file on a spinning disk alone too, so that a worker free meanwhile
-  // takes the next one, perhaps on another device.
-  if (!FirstCandidateKnown(front) || !FirstReadAmongOthers(front)) count = 1;
+  if (!FirstCandidateKnown(front)) {
+    count = 1;
+  } else if (front.turns != nullptr) {
+    count = DiskRun(pending);
+  } else if (!FirstReadAmongOthers(front)) {
+    count = 1;
+  }
   std::size_t lent = 0;
   if (pending.size() == 1 && staff.workers > staff.busy + 1 && front.turns == nullptr && LendingPays(front)) {
     lent = staff.workers - staff.busy - 1;

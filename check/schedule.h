@@ -12,8 +12,9 @@
 //  - Lending: a file read alone, with nothing else waiting, may borrow the
 //    idle workers' share for its reading and digests, where that pays.
 //  - Spinning disks: a file on one is read alone, whole, in its device's
-//    turn (check/device_turns.h), never in lanes; the writer queues such
-//    files in the order of their places on the disk (SortForDisks).
+//    turn (check/device_turns.h), never in lanes, a worker taking a few of
+//    one disk's files at once; the writer queues such files in the order
+//    of their places on the disk (SortForDisks).
 #pragma once
 
 #include <cstddef>

@@ -116,6 +116,35 @@ TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
   }
 }
 
+// A spinning disk's files go a batch at a time to one worker, as many as
+// wait next to each other on that disk, whatever the staff: the disk
+// reads one file at a time anyway, and a hand-off per file costs a wake-up.
+TEST(PlanNext, ASpinningDisksNeighboursTogether) {
+  DeviceTurns turns;
+  struct Case {
+    std::vector<dev_t> devices;  // the queue's disks, 0 for memory
+    std::size_t count;
+  } cases[] = {
+      {{8, 8, 8, 9, 8}, 3},
+      {{8, 0, 8}, 1},
+      {std::vector<dev_t>(20, 8), kMaxBatch},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    lines.hints.matched.Learn(A::kMd5);
+    for (dev_t device : c.devices) {
+      Job& job = lines.Add(Untagged(32));
+      if (device == 0) continue;
+      job.turns = &turns;
+      job.look = FileLook{device, 0, S_IFREG};
+    }
+    const Plan plan = PlanNext(lines.Pending(), Staff{15, 0, 64});
+    EXPECT_EQ(plan.kind, Plan::Kind::kBatch);
+    EXPECT_EQ(plan.count, c.count) << c.devices.size() << " files";
+    EXPECT_EQ(plan.lent, 0U);
+  }
+}
+
 TEST(PlanNext, IdleWorkersLentWherePaying) {
   const Staff three_idle{4, 0, 64};
   struct Case {
