@@ -42,15 +42,15 @@ void FeedLane(FileRun& run, std::size_t lane) {
       continue;
     }
     if (state != LaneState::kOpen || LaneBlocks(run.set, lane) > 0) return;
-    const Result<std::size_t> got = ReadSome(run.files[lane].fd, LaneSpace(run.set, lane));
-    if (!got) {
+    const ReadCount got = ReadSomeBytes(run.files[lane].fd, LaneSpace(run.set, lane));
+    if (got.err != 0) {
       DropLane(run.set, lane);
-      run.done(LaneOutcome{run.files[lane].tag, got.failure().err, {}});
-    } else if (*got == 0) {
+      run.done(LaneOutcome{run.files[lane].tag, got.err, {}});
+    } else if (got.bytes == 0) {
       EndLane(run.set, lane);
     } else {
-      FillLane(run.set, lane, *got);
-      if (run.hooks.read) run.hooks.read(run.files[lane].tag, *got);
+      FillLane(run.set, lane, got.bytes);
+      if (run.hooks.read) run.hooks.read(run.files[lane].tag, got.bytes);
     }
   }
 }

@@ -78,7 +78,7 @@ struct LaneHooks {
 using NextLaneFile = std::function<std::optional<LaneFile>()>;
 using LaneFileDone = std::function<void(const LaneOutcome& outcome)>;
 
-// Reads each file that `next` hands out to its end (ReadSome: EINTR
+// Reads each file that `next` hands out to its end (ReadSomeBytes: EINTR
 // repeated, EAGAIN waits) and digests up to LanesFor(algorithm).lanes of
 // them at once; calls `done` as each file ends, in any order. A read
 // failure is that file's outcome; the others go on. `next` returns nullopt

@@ -23,6 +23,7 @@
 #include <memory>
 #include <span>
 
+#include "base/algorithms.h"
 #include "base/result.h"
 #include "base/tools.h"
 #include "digest/lane_buffers.h"
@@ -77,10 +78,10 @@ std::size_t LaneBlocks(const LaneSet& set, std::size_t lane);
 // per lane, 0 when no lane held a block.
 std::size_t CompressLanes(LaneSet& set);
 
-// A lane's binary digest, as NewDigest's Finish gives it: the first `size`
-// bytes (HexDigest makes the text).
+// A lane's binary digest, the bytes FinishHex would spell: the first
+// `size` (HexDigest makes the text).
 struct LaneDigest {
-  unsigned char bytes[64] = {};
+  unsigned char bytes[kMaxDigestSize] = {};
   std::size_t size = 0;
   std::span<const unsigned char> Bytes() const { return {bytes, size}; }
 };
