@@ -342,6 +342,38 @@ TEST_F(LaneFilesTest, ReadFailureIsThatFileAlone) {
   }
 }
 
+// The leave rule weighs the lanes a run really fills: as many as the
+// descriptors allow, which may be fewer than the kernel has.
+TEST_F(LaneFilesTest, LeaveRuleIsToldTheLanesThatRun) {
+  const std::size_t lanes = LanesFor(Algorithm::kMd5).lanes;
+  if (lanes == 0) GTEST_SKIP() << "no lane path here";
+  std::vector<int> fds;
+  for (unsigned i = 0; i < 20; ++i) fds.push_back(OpenFile(Filler(200000, i)));
+  for (std::size_t max_files : {std::size_t{1}, std::size_t{3}, lanes, std::size_t{64}}) {
+    for (int fd : fds) ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    std::size_t next = 0, done = 0;
+    std::vector<std::size_t> widths;
+    LaneHooks hooks;
+    hooks.leave = [&](std::span<const LaneLoad>, std::size_t width) {
+      widths.push_back(width);
+      return false;
+    };
+    const Status run = DigestFilesInLanes(
+        Algorithm::kMd5,
+        [&]() -> std::optional<LaneFile> {
+          if (next == fds.size()) return std::nullopt;
+          return LaneFile{fds[next], next++, 200000};
+        },
+        [&](const LaneOutcome& outcome) { done += outcome.err == 0 ? 1 : 0; }, max_files, hooks);
+    ASSERT_TRUE(run) << run.failure().reason;
+    EXPECT_EQ(done, fds.size()) << "max_files " << max_files;
+    // A lone lane asks for a file only once its own is done: nothing is
+    // left in the lanes to leave.
+    ASSERT_EQ(widths.empty(), max_files == 1) << "max_files " << max_files;
+    for (std::size_t width : widths) EXPECT_EQ(width, std::min(lanes, max_files)) << "max_files " << max_files;
+  }
+}
+
 // Where there are no lanes the caller is told so before any file is taken.
 TEST(Lanes, NoLanePathTakesNoFile) {
   struct Case {
