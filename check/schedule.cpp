@@ -25,7 +25,7 @@ bool FirstReadAmongOthers(const Job& job) { return job.tried == 0 && !job.single
 // them has shown which algorithm the list uses.
 std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const Staff& staff) {
   const Algorithm algorithm = pending.front()->candidates.front();
-  const std::size_t lanes = LaneCount(algorithm);
+  const std::size_t lanes = LanesFor(algorithm).lanes;
   // Half the lanes busy beats one stream for every kernel chosen here,
   // with room for the list's tail.
   const std::size_t worthwhile = (lanes + 1) / 2;
