@@ -2,18 +2,51 @@
 // Copyright 2026 the ninesum authors
 #include "check/run_plan.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
+
 #include "check/lane_jobs.h"
 #include "check/verify_file.h"
 
 namespace {
+
+// The largest file whose reading is started ahead of its turn: a batch's
+// worth of them stays within a few MiB of the page cache.
+constexpr std::uint64_t kReadAheadMost = 1 << 20;
+
+// Opens the files of a spinning disk's batch, once its turn has come, and
+// starts the reading of the small ones, all in the order of their turns:
+// the device gets them as one run of requests in the order it holds the
+// files. A spinning disk sweeps across them as it would one file; a disk
+// that only calls itself rotational, as many virtual machines' do, serves
+// them side by side instead of waiting for each file in turn. At most
+// `most` files are held open. A file that cannot be opened here is left
+// to its own read, which says why.
+void StartReading(std::span<Job* const> jobs, std::size_t most) noexcept {
+  try {
+    for (Job* job : jobs.first(std::min(jobs.size(), most))) {
+      if (job->file.fd >= 0) continue;
+      Result<ListedFile> file = OpenListed(job->entry->path, job->look);
+      if (!file) continue;
+      HoldFile(*job, *file);
+      if (file->size <= kReadAheadMost) posix_fadvise(file->fd, 0, 0, POSIX_FADV_WILLNEED);
+    }
+  } catch (...) {
+    // Want of memory: the files not yet opened open in their turns.
+  }
+}
 
 // One read of each job; a job to be read again goes back to the queue,
 // where the schedule may give it idle workers' shares for its other
 // candidates. A spinning disk's file is read again at once instead: every
 // read of it in one turn at its device.
 void RunBatch(WorkerPool& pool, std::span<Job* const> jobs, std::span<char> block, std::size_t lent) {
-  for (Job* job : jobs) {
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    Job* job = jobs[i];
     const DeviceTurn turn(job->turns, TurnDevice(*job), job->turn);
+    // A batch holds a spinning disk's files only, of one disk (PlanNext).
+    if (turn.held() && i == 0 && jobs.size() > 1) StartReading(jobs, pool.files_each());
     ReadJob(*job, block, lent);
     if (ReadsAgain(*job) && !turn.held() && pool.Return(*job)) continue;
     if (ReadsAgain(*job)) RunJob(*job, block, lent);

@@ -43,7 +43,7 @@ std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const St
 std::size_t DiskRun(const std::deque<Job*>& pending) {
   const dev_t device = TurnDevice(*pending.front());
   std::size_t count = 1;
-  while (count < std::min(pending.size(), kMaxBatch) && pending[count]->turns != nullptr &&
+  while (count < std::min(pending.size(), kMaxDiskBatch) && pending[count]->turns != nullptr &&
          TurnDevice(*pending[count]) == device) {
     ++count;
   }

@@ -32,8 +32,11 @@ struct Staff {
   std::size_t files_each = 1;  // files one worker may hold open at once
 };
 
-// The most jobs a worker takes at once.
+// The most jobs a worker takes at once: from memory, and from a spinning
+// disk, whose files one worker reads one after another, their reading
+// started together (a batch's worth of reads in flight).
 inline constexpr std::size_t kMaxBatch = 8;
+inline constexpr std::size_t kMaxDiskBatch = 32;
 
 // What a worker does next.
 struct Plan {

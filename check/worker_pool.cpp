@@ -93,7 +93,7 @@ WorkerPool::Taken WorkerPool::Take() {
   Taken taken;
   taken.plan = planner_(pending_, Staff{workers_.size(), busy_, files_each_});
   if (taken.plan.kind == Plan::Kind::kBatch) {
-    taken.plan.count = std::min({taken.plan.count, pending_.size(), kMaxBatch});
+    taken.plan.count = std::min({taken.plan.count, pending_.size(), taken.jobs.size()});
     std::copy_n(pending_.begin(), taken.plan.count, taken.jobs.begin());
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken.plan.count));
   }

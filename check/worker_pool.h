@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -33,7 +34,7 @@ class WorkerPool {
   // What a worker took: its plan and, for a batch, the jobs.
   struct Taken {
     Plan plan;
-    std::array<Job*, kMaxBatch> jobs{};
+    std::array<Job*, std::max(kMaxBatch, kMaxDiskBatch)> jobs{};
   };
   using Planner = std::function<Plan(const std::deque<Job*>& pending, const Staff& staff)>;
   // Carries out what a worker took: every job it holds, or takes, ends in

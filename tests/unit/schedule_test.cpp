@@ -127,7 +127,7 @@ TEST(PlanNext, ASpinningDisksNeighboursTogether) {
   } cases[] = {
       {{8, 8, 8, 9, 8}, 3},
       {{8, 0, 8}, 1},
-      {std::vector<dev_t>(20, 8), kMaxBatch},
+      {std::vector<dev_t>(40, 8), kMaxDiskBatch},
   };
   for (const Case& c : cases) {
     Lines lines;
