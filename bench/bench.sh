@@ -28,11 +28,13 @@
 #   BENCH_SPIN_RUNS     runs of each row on the simulated spinning disk,
 #                       best kept                              (2)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       spaces memory startup check trees spinning (all)
+#                       spaces memory startup check trees spinning cold
+#                       (all)
 #   TMPDIR              where the generated files go           (/tmp)
 # The spinning section (root only; skipped with a line saying why elsewhere)
 # verifies lists on the simulated disk of bench/spinning_disk.sh with the
-# page cache of the whole machine dropped before each run.
+# page cache of the whole machine dropped before each run; the cold section
+# (root only too) the same lists on the disk under TMPDIR.
 # Peers are taken from /usr/bin and /bin only, never from PATH, and one that
 # turns out to be ninesum itself (a link or a copy) is refused: installing
 # ninesum's tool names earlier in PATH must not make it its own yardstick.
@@ -79,7 +81,7 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees spinning} "
+only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees spinning cold} "
 tree_mb=${BENCH_TREE_MB:-1024}
 spin_runs=${BENCH_SPIN_RUNS:-2}
 check_mb=${BENCH_CHECK_MB:-256}
@@ -786,6 +788,62 @@ for i in range(2000): open(f"{sys.argv[1]}/s{i:04d}", "wb").write(os.urandom(163
       read -r t_p s_p <<<"$best_p"
       r=$(ratio "$t_p" "$t_n")
       echo "| ${SPIN_SHOWN[$list]} | $t_n | $s_n | $t_p | $s_p | $r | ${SPIN_TARGET[$list]} | $(meets "$r" "${SPIN_TARGET[$list]}") |"
+    done
+    echo
+  fi
+fi
+
+# --- The verifier from a cold cache on this machine's own disk ---------------
+
+if want cold; then
+  echo "### ninesum-check from a cold cache on this machine's own disk"
+  echo
+  checker=$(dirname "$ninesum")/ninesum-check
+  [[ -x $checker ]] || die "no ninesum-check beside $ninesum"
+  if [[ $(id -u) != 0 ]]; then
+    echo "Skipped: not root, so the page cache cannot be dropped (\`/proc/sys/vm/drop_caches\`)."
+  elif [[ -z ${PEER[sha256sum]:-} ]]; then
+    echo "Skipped: no sha256sum in /usr/bin or /bin."
+  else
+    note "cold cache: writing the files (${SECONDS}s)"
+    mkdir -p cold/large cold/small
+    for ((i = 0; i < 8; i++)); do head -c 33554432 /dev/urandom >"cold/large/l$i"; done
+    "$python" -c 'import os
+for i in range(2000): open(f"cold/small/s{i:04d}", "wb").write(os.urandom(16384))'
+    (cd cold && "${PEER[sha256sum]}" large/l*) >cold/large-disk-order
+    tac cold/large-disk-order >cold/large-reverse
+    (cd cold && "${PEER[sha256sum]}" small/s*) >cold/small-disk-order
+    shuf --random-source=<(yes) cold/small-disk-order >cold/small-shuffled
+    sync
+    disk=$(df --output=source "$work" | tail -1)
+    echo "The lists of the simulated disk's rows on the disk under TMPDIR ($disk, queue/rotational" \
+         "$(cat "/sys/class/block/$(basename "$disk")/queue/rotational" 2>/dev/null || echo unknown))." \
+         "The page cache is dropped before every run (\`echo 3 > /proc/sys/vm/drop_caches\`). Best of $spin_runs" \
+         "runs, interleaved. Ratio = \`sha256sum -c\` time / ninesum-check time (higher is better)."
+    echo
+    echo "| List | ninesum-check s | sha256sum -c s | Ratio | Target | Met |"
+    echo "|---|---:|---:|---:|---:|---|"
+    # One run of a command on list $1 from a cold cache: its seconds.
+    cold_seconds() {
+      local list=$1
+      shift
+      sync
+      echo 3 >/proc/sys/vm/drop_caches
+      { TIMEFORMAT=%R; time (cd cold && "$@" "$list" >/dev/null 2>&1); } 2>&1
+    }
+    declare -A COLD_SHOWN=([large-disk-order]="8 x 32 MiB, in disk order" [large-reverse]="8 x 32 MiB, in reverse order"
+                           [small-disk-order]="2000 x 16 KiB, in disk order" [small-shuffled]="2000 x 16 KiB, shuffled")
+    for list in large-disk-order large-reverse small-disk-order small-shuffled; do
+      note "cold cache: $list (${SECONDS}s)"
+      best_n="" best_p=""
+      for ((r = 0; r < spin_runs; r++)); do
+        got=$(cold_seconds "$list" "$checker") || die "ninesum-check $list failed from a cold cache"
+        if [[ -z $best_n ]] || awk -v a="$got" -v b="$best_n" 'BEGIN { exit !(a < b) }'; then best_n=$got; fi
+        got=$(cold_seconds "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed from a cold cache"
+        if [[ -z $best_p ]] || awk -v a="$got" -v b="$best_p" 'BEGIN { exit !(a < b) }'; then best_p=$got; fi
+      done
+      r=$(ratio "$best_p" "$best_n")
+      echo "| ${COLD_SHOWN[$list]} | $best_n | $best_p | $r | 1.0 | $(meets "$r" 1.0) |"
     done
     echo
   fi
