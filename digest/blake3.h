@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// BLAKE3 (hash mode, 32-byte digests), computed here: no library of the
+// distribution has it. The message is cut into 1 KiB chunks, the leaves
+// of a binary tree whose left subtrees are always full. A state takes
+// bytes in any pieces; whole chunks that arrive together are compressed
+// many at once by the widest kernel the processor has, and the scalar
+// one-shot Blake3Of is the reference they are all held to.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "digest/lanes.h"
+
+inline constexpr std::size_t kBlake3Size = 32;
+inline constexpr std::size_t kBlake3ChunkBytes = 1024;
+
+using Blake3Words = std::array<std::uint32_t, 8>;
+using Blake3Digest = std::array<unsigned char, kBlake3Size>;
+
+// The chaining values of `count` whole chunks at `input`, the first of
+// them chunk number `counter` of its message, none of them the root:
+// into out[0] .. out[count - 1].
+using Blake3ChunksKernel = void (*)(const unsigned char* input, std::size_t count, std::uint64_t counter,
+                                    Blake3Words* out);
+
+// The kernel of `path`: scalar for LanePath::kOff; nullptr where the
+// processor (or NINESUM_LANES) rules that path out.
+Blake3ChunksKernel Blake3KernelFor(LanePath path);
+
+// The deepest a tree of 2^64 bytes goes, and one more for the chaining
+// value that waits to be merged until more input shows it is not the last.
+inline constexpr std::size_t kBlake3StackDepth = 55;
+
+// A plain value: a copy of it is a copy of the digest so far.
+struct Blake3 {
+  Blake3ChunksKernel kernel = nullptr;  // for whole chunks; set by NewBlake3
+  std::uint64_t chunk_counter = 0;      // chunks taken in before the current one
+  Blake3Words chunk_cv{};               // the current chunk's chaining value so far
+  std::array<unsigned char, 64> block{};
+  std::uint8_t block_len = 0;          // bytes in `block`
+  std::uint8_t blocks_compressed = 0;  // of the current chunk
+  std::uint8_t stack_len = 0;
+  std::array<Blake3Words, kBlake3StackDepth> stack{};  // chaining values of whole subtrees, oldest first
+};
+
+// A fresh state on ChosenLanePath()'s kernel, or on `kernel`.
+Blake3 NewBlake3();
+Blake3 NewBlake3(Blake3ChunksKernel kernel);
+
+void Blake3Add(Blake3& state, std::span<const char> bytes);
+
+// The digest of what `state` has taken in; `state` itself is left as it was.
+Blake3Digest Blake3Finish(const Blake3& state);
+
+// The reference: the digest of `message` in one call, scalar, computed
+// by the tree's recursive definition rather than by a stack of states.
+Blake3Digest Blake3Of(std::span<const unsigned char> message);
