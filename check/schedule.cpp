@@ -75,9 +75,9 @@ bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain)
 
 bool LendingPays(const Job& job) {
   const std::span<const Algorithm> next = NextReadOf(job);
-  if (next.size() > 1) return true;
+  if (next.size() != 1) return next.size() > 1;
   static const bool sha_extensions = HasShaExtensions();
-  return !(sha_extensions && FastWithShaExtensions(job.candidates.front()));
+  return !(sha_extensions && FastWithShaExtensions(next.front()));
 }
 
 void SortForDisks(std::span<Job*> jobs) {
