@@ -134,16 +134,33 @@ void PushChainingValue(Blake3& state, const Blake3Words& cv, std::uint64_t chunk
   state.stack[state.stack_len++] = cv;
 }
 
-// Whole chunks straight from the input, a batch at a time through the
-// kernel. Even the last of them may end the message: it waits on the stack
-// like the rest, and Blake3Finish makes the root of the stack's top two.
+// Halves `count` chaining values (a power of two) pairwise into their
+// parents, in place, until `until` are left.
+std::size_t ReduceToParents(const Blake3Kernel& kernel, Blake3Words* cvs, std::size_t count, std::size_t until) {
+  for (; count > until; count /= 2) kernel.parents(cvs, count / 2, cvs);
+  return count;
+}
+
+// The most chunks compressed together: their chaining values sit on the
+// stack of the calling thread.
+constexpr std::size_t kBatchChunks = 128;
+
+// Whole chunks straight from the input, a complete subtree at a time: as
+// many as the input has and the position allows, up to a batch, through
+// the kernel, then halved into parents down to the subtree's two children,
+// which wait on the stack like any other. Even the last batch may end the
+// message: Blake3Finish makes the root of the stack's top two.
 std::size_t AddWholeChunks(Blake3& state, const unsigned char* input, std::size_t chunks) {
-  constexpr std::size_t kBatch = 64;
-  Blake3Words cvs[kBatch];
-  for (std::size_t done = 0; done < chunks;) {
-    const std::size_t count = std::min(kBatch, chunks - done);
-    state.kernel(input + done * kBlake3ChunkBytes, count, state.chunk_counter, cvs);
-    for (std::size_t i = 0; i < count; ++i) PushChainingValue(state, cvs[i], state.chunk_counter + i);
+  Blake3Words cvs[kBatchChunks];
+  std::size_t done = 0;
+  while (done < chunks) {
+    std::size_t count = std::bit_floor(std::min(kBatchChunks, chunks - done));
+    while (state.chunk_counter % count != 0) count /= 2;
+    state.kernel->chunks(input + done * kBlake3ChunkBytes, count, state.chunk_counter, cvs);
+    const std::size_t left = ReduceToParents(*state.kernel, cvs, count, 2);
+    for (std::size_t i = 0; i < left; ++i) {
+      PushChainingValue(state, cvs[i], state.chunk_counter + i * (count / left));
+    }
     StartChunk(state, state.chunk_counter + count);
     done += count;
   }
@@ -164,15 +181,20 @@ void Blake3ChunksScalar(const unsigned char* input, std::size_t count, std::uint
   }
 }
 
-Blake3ChunksKernel Blake3KernelFor(LanePath path) {
-  static constexpr Blake3ChunksKernel kKernels[] = {Blake3ChunksScalar, Blake3ChunksAvx2, Blake3ChunksAvx512};
+void Blake3ParentsScalar(const Blake3Words* children, std::size_t count, Blake3Words* out) {
+  for (std::size_t p = 0; p < count; ++p) out[p] = ChainingValue(ParentOutput(children[2 * p], children[2 * p + 1]));
+}
+
+const Blake3Kernel* Blake3KernelFor(LanePath path) {
+  static constexpr Blake3Kernel kScalar = {Blake3ChunksScalar, Blake3ParentsScalar};
+  static constexpr const Blake3Kernel* kKernels[] = {&kScalar, &kBlake3Avx2, &kBlake3Avx512};
   if (static_cast<int>(path) > static_cast<int>(ChosenLanePath())) return nullptr;
   return kKernels[static_cast<int>(path)];
 }
 
 Blake3 NewBlake3() { return NewBlake3(Blake3KernelFor(ChosenLanePath())); }
 
-Blake3 NewBlake3(Blake3ChunksKernel kernel) {
+Blake3 NewBlake3(const Blake3Kernel* kernel) {
   Blake3 state;
   state.kernel = kernel;
   StartChunk(state, 0);

@@ -18,18 +18,23 @@
 inline constexpr std::size_t kBlake3Size = 32;
 inline constexpr std::size_t kBlake3ChunkBytes = 1024;
 
-using Blake3Words = std::array<std::uint32_t, 8>;
+using Blake3Words = std::array<std::uint32_t, 8>;  // a chaining value
 using Blake3Digest = std::array<unsigned char, kBlake3Size>;
 
-// The chaining values of `count` whole chunks at `input`, the first of
-// them chunk number `counter` of its message, none of them the root:
-// into out[0] .. out[count - 1].
-using Blake3ChunksKernel = void (*)(const unsigned char* input, std::size_t count, std::uint64_t counter,
-                                    Blake3Words* out);
+// The kernels of one instruction set. `chunks`: the chaining values of
+// `count` whole chunks at `input`, the first of them chunk number
+// `counter` of its message, none of them the root, into out[0] ..
+// out[count - 1]. `parents`: out[p] = the chaining value of the parent of
+// children[2p] and children[2p + 1], for p < count, none of them the root;
+// `out` may be `children` itself.
+struct Blake3Kernel {
+  void (*chunks)(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out);
+  void (*parents)(const Blake3Words* children, std::size_t count, Blake3Words* out);
+};
 
-// The kernel of `path`: scalar for LanePath::kOff; nullptr where the
+// The kernels of `path`: scalar for LanePath::kOff; nullptr where the
 // processor (or NINESUM_LANES) rules that path out.
-Blake3ChunksKernel Blake3KernelFor(LanePath path);
+const Blake3Kernel* Blake3KernelFor(LanePath path);
 
 // The deepest a tree of 2^64 bytes goes, and one more for the chaining
 // value that waits to be merged until more input shows it is not the last.
@@ -37,9 +42,9 @@ inline constexpr std::size_t kBlake3StackDepth = 55;
 
 // A plain value: a copy of it is a copy of the digest so far.
 struct Blake3 {
-  Blake3ChunksKernel kernel = nullptr;  // for whole chunks; set by NewBlake3
-  std::uint64_t chunk_counter = 0;      // chunks taken in before the current one
-  Blake3Words chunk_cv{};               // the current chunk's chaining value so far
+  const Blake3Kernel* kernel = nullptr;  // for whole chunks; set by NewBlake3
+  std::uint64_t chunk_counter = 0;       // chunks taken in before the current one
+  Blake3Words chunk_cv{};                // the current chunk's chaining value so far
   std::array<unsigned char, 64> block{};
   std::uint8_t block_len = 0;          // bytes in `block`
   std::uint8_t blocks_compressed = 0;  // of the current chunk
@@ -47,9 +52,9 @@ struct Blake3 {
   std::array<Blake3Words, kBlake3StackDepth> stack{};  // chaining values of whole subtrees, oldest first
 };
 
-// A fresh state on ChosenLanePath()'s kernel, or on `kernel`.
+// A fresh state on ChosenLanePath()'s kernels, or on `kernel`.
 Blake3 NewBlake3();
-Blake3 NewBlake3(Blake3ChunksKernel kernel);
+Blake3 NewBlake3(const Blake3Kernel* kernel);
 
 void Blake3Add(Blake3& state, std::span<const char> bytes);
 

@@ -25,6 +25,4 @@ struct Blake3Avx2 : Avx2 {
 
 }  // namespace
 
-void Blake3ChunksAvx2(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out) {
-  Blake3ChunksWide<Blake3Avx2>(input, count, counter, out);
-}
+const Blake3Kernel kBlake3Avx2 = {Blake3ChunksWide<Blake3Avx2>, Blake3ParentsWide<Blake3Avx2>};

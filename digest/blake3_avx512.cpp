@@ -4,6 +4,4 @@
 #include "digest/blake3_wide.h"
 #include "digest/lane_avx512.h"
 
-void Blake3ChunksAvx512(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out) {
-  Blake3ChunksWide<Avx512>(input, count, counter, out);
-}
+const Blake3Kernel kBlake3Avx512 = {Blake3ChunksWide<Avx512>, Blake3ParentsWide<Avx512>};

@@ -50,4 +50,31 @@ void Blake3ChunksWide(const unsigned char* input, std::size_t count, std::uint64
   if (first < count) Blake3ChunksScalar(input + first * kBlake3ChunkBytes, count - first, counter + first, out + first);
 }
 
+// Sixteen words of each child pair are one parent's block: the chaining
+// values lie in memory as the little-endian words the block is read as.
+template <typename V>
+void Blake3ParentsWide(const Blake3Words* children, std::size_t count, Blake3Words* out) {
+  using Vec = typename V::Vec;
+  constexpr std::size_t kLanes = V::kLanes;
+  std::size_t first = 0;
+  for (; first + kLanes <= count; first += kLanes) {
+    const unsigned char* at[kLanes];
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      at[l] = reinterpret_cast<const unsigned char*>(children[2 * (first + l)].data());
+    }
+    Vec m[16];
+    V::LoadWords(at, m);
+    Vec h[8];
+    for (std::size_t i = 0; i < 8; ++i) h[i] = V::Set1(kBlake3Iv[i]);
+    const Vec zero = V::Set1(0);
+    Blake3Compress<V>(h, m, zero, zero, V::Set1(kBlake3BlockBytes), V::Set1(kParent));
+    alignas(64) std::uint32_t words[8][kLanes];
+    for (std::size_t i = 0; i < 8; ++i) V::Store(words[i], h[i], (1U << kLanes) - 1);
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      for (std::size_t i = 0; i < 8; ++i) out[first + l][i] = words[i][l];
+    }
+  }
+  if (first < count) Blake3ParentsScalar(children + 2 * first, count - first, out + first);
+}
+
 }  // namespace

@@ -62,7 +62,7 @@ std::vector<unsigned char> Pattern(std::size_t length) {
 std::string Hex(const Blake3Digest& digest) { return HexDigest(digest); }
 
 // Feeds `message` in pieces of the sizes in `pieces`, over and over.
-std::string Streamed(Blake3ChunksKernel kernel, const std::vector<unsigned char>& message,
+std::string Streamed(const Blake3Kernel* kernel, const std::vector<unsigned char>& message,
                      const std::vector<std::size_t>& pieces) {
   Blake3 state = NewBlake3(kernel);
   const char* at = reinterpret_cast<const char*>(message.data());
@@ -89,7 +89,7 @@ TEST(Blake3, OneShotGivesTheOfficialVectors) {
 
 TEST(Blake3, EveryKernelInAnyPiecesGivesTheOfficialVectors) {
   for (LanePath path : {LanePath::kOff, LanePath::kAvx2, LanePath::kAvx512}) {
-    const Blake3ChunksKernel kernel = Blake3KernelFor(path);
+    const Blake3Kernel* kernel = Blake3KernelFor(path);
     if (kernel == nullptr) continue;  // not on this processor
     for (const Vector& v : kVectors) {
       const std::vector<unsigned char> message = Pattern(v.length);
