@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "base/result.h"
@@ -16,6 +17,11 @@
 // non-blocking, waits for input rather than failing. The Failure has no
 // subject: the caller knows what `fd` is.
 Result<std::size_t> ReadSome(int fd, std::span<char> buffer);
+
+// One read at `offset`, which leaves the descriptor's own position alone,
+// so that several threads may read their own parts of one file at once.
+// EINTR is repeated.
+Result<std::size_t> ReadSomeAt(int fd, std::span<char> buffer, std::uint64_t offset);
 
 // Closes a descriptor on every way out of the scope that opened it; errors
 // on closing are of no use to a reader and are ignored.

@@ -121,7 +121,7 @@ void StartChunk(Blake3& state, std::uint64_t counter) {
 // and not the root. After `chunks` chunks the tree has one complete
 // subtree per one bit of that count: entries beyond those are merged.
 void MergeStack(Blake3& state, std::uint64_t chunks) {
-  const auto kept = static_cast<std::size_t>(std::popcount(chunks));
+  const auto kept = static_cast<std::size_t>(std::popcount(chunks - state.first_chunk));
   while (state.stack_len > kept) {
     state.stack[state.stack_len - 2u] =
         ChainingValue(ParentOutput(state.stack[state.stack_len - 2u], state.stack[state.stack_len - 1u]));
@@ -155,7 +155,7 @@ std::size_t AddWholeChunks(Blake3& state, const unsigned char* input, std::size_
   std::size_t done = 0;
   while (done < chunks) {
     std::size_t count = std::bit_floor(std::min(kBatchChunks, chunks - done));
-    while (state.chunk_counter % count != 0) count /= 2;
+    while ((state.chunk_counter - state.first_chunk) % count != 0) count /= 2;
     state.kernel->chunks(input + done * kBlake3ChunkBytes, count, state.chunk_counter, cvs);
     const std::size_t left = ReduceToParents(*state.kernel, cvs, count, 2);
     for (std::size_t i = 0; i < left; ++i) {
@@ -235,11 +235,15 @@ void Blake3Add(Blake3& state, std::span<const char> bytes) {
   if (ChunkLength(state) > 0) MergeStack(state, state.chunk_counter);
 }
 
-Blake3Digest Blake3Finish(const Blake3& state) {
-  if (state.stack_len == 0) return RootDigest(CurrentChunk(state));
+namespace {
+
+// The node at the top of the tree over what `state` has taken in: the
+// stack folded onto the current chunk, or onto the stack's top two where
+// the current chunk is empty (there are then two at least).
+Output TopNode(const Blake3& state) {
   Output out = CurrentChunk(state);
   std::size_t below = state.stack_len;
-  if (ChunkLength(state) == 0) {
+  if (below > 0 && ChunkLength(state) == 0) {
     out = ParentOutput(state.stack[below - 2], state.stack[below - 1]);
     below -= 2;
   }
@@ -247,7 +251,25 @@ Blake3Digest Blake3Finish(const Blake3& state) {
     --below;
     out = ParentOutput(state.stack[below], ChainingValue(out));
   }
-  return RootDigest(out);
+  return out;
+}
+
+}  // namespace
+
+Blake3Digest Blake3Finish(const Blake3& state) { return RootDigest(TopNode(state)); }
+
+Blake3 NewBlake3Subtree(const Blake3Kernel* kernel, std::uint64_t first_chunk) {
+  Blake3 state = NewBlake3(kernel);
+  state.first_chunk = first_chunk;
+  StartChunk(state, first_chunk);
+  return state;
+}
+
+Blake3Words Blake3SubtreeFinish(const Blake3& state) { return ChainingValue(TopNode(state)); }
+
+void Blake3AddSubtree(Blake3& state, const Blake3Words& cv, std::uint64_t chunks) {
+  PushChainingValue(state, cv, state.chunk_counter);
+  StartChunk(state, state.chunk_counter + chunks);
 }
 
 Blake3Digest Blake3Of(std::span<const unsigned char> message) { return RootDigest(TreeOutput(message, 0)); }

@@ -43,6 +43,7 @@ inline constexpr std::size_t kBlake3StackDepth = 55;
 // A plain value: a copy of it is a copy of the digest so far.
 struct Blake3 {
   const Blake3Kernel* kernel = nullptr;  // for whole chunks; set by NewBlake3
+  std::uint64_t first_chunk = 0;         // of the subtree this state digests: 0 for a whole message
   std::uint64_t chunk_counter = 0;       // chunks taken in before the current one
   Blake3Words chunk_cv{};                // the current chunk's chaining value so far
   std::array<unsigned char, 64> block{};
@@ -60,6 +61,20 @@ void Blake3Add(Blake3& state, std::span<const char> bytes);
 
 // The digest of what `state` has taken in; `state` itself is left as it was.
 Blake3Digest Blake3Finish(const Blake3& state);
+
+// A state for the complete subtree of a message that begins at chunk
+// number `first_chunk`, a multiple of its size in chunks (a power of two,
+// two at least): it is fed the subtree's bytes, and Blake3SubtreeFinish
+// gives the subtree's chaining value. Threads digest the subtrees of one
+// large file this way, each its own part.
+Blake3 NewBlake3Subtree(const Blake3Kernel* kernel, std::uint64_t first_chunk);
+Blake3Words Blake3SubtreeFinish(const Blake3& state);
+
+// Takes in a complete subtree of `chunks` chunks (a power of two) that
+// follows what `state` has: `state` stands between chunks, at a multiple
+// of `chunks`. Its bytes then count as taken in. A message must not be one
+// such subtree alone: Blake3Finish cannot make a root of it.
+void Blake3AddSubtree(Blake3& state, const Blake3Words& cv, std::uint64_t chunks);
 
 // The reference: the digest of `message` in one call, scalar, computed
 // by the tree's recursive definition rather than by a stack of states.

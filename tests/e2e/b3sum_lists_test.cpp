@@ -132,4 +132,38 @@ TEST_F(B3sumLists, TaggedLinesAndToolB3sum) {
   EXPECT_EQ(forced.exit_code, 1);
 }
 
+// A list of one large file, which idle cores share out in pieces: good,
+// then changed in one byte of a late piece, then grown by one byte.
+TEST(B3sumLargeFile, SharedOutOverCoresSameVerdictsAsB3sum) {
+  if (!FindProgram("b3sum")) GTEST_SKIP() << "no b3sum";
+  TempDir dir;
+  std::string bytes = Bytes((24 << 20) + 3, 5);
+  WriteFile(dir / "large.iso", bytes);
+  ASSERT_EQ(Shell("b3sum large.iso > B3SUMS && cp B3SUMS SUMS", dir.path()).exit_code, 0);
+  const struct {
+    const char* change;
+    std::string out;
+    int status;
+  } cases[] = {
+      {"none", "large.iso: OK\n", 0}, {"late byte", "large.iso: FAILED\n", 1}, {"grown", "large.iso: FAILED\n", 1}};
+  for (const auto& c : cases) {
+    if (c.change == std::string("late byte")) bytes[(20 << 20) + 11] ^= 1;
+    if (c.change == std::string("grown")) bytes.push_back('x');
+    WriteFile(dir / "large.iso", bytes);
+    const Outcome theirs = Shell("b3sum --check B3SUMS", dir.path());
+    for (const char* name : {"B3SUMS", "SUMS"}) {
+      for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string(c.change) + ", " + name + ", -j " + jobs);
+        Command command = CommandOf(CheckPath(), {"-j", jobs, name});
+        command.cwd = dir.path();
+        const Outcome ours = Execute(command);
+        EXPECT_EQ(ours.out, c.out) << ours.err;
+        EXPECT_EQ(ours.exit_code, c.status);
+        EXPECT_EQ(ours.out, theirs.out);
+        EXPECT_EQ(ours.exit_code, theirs.exit_code);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -12,7 +12,8 @@
 // class; the body, mixed with each byte's position so that no two chunks
 // are alike, fills it. Bytes 3 and 4 seed the piece sizes (within a block,
 // around a chunk, or many chunks), byte 5 says after which piece the copy
-// is taken.
+// is taken and how many chunks the subtrees of a large file's pieces have
+// (the threads of one file each digest such a subtree).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,22 @@ std::string Streamed(const Blake3Kernel* kernel, const std::vector<unsigned char
   return HexDigest(Blake3Finish(state));
 }
 
+// The digest of `message` cut into complete subtrees of `chunks` chunks,
+// each digested apart and taken in whole, then the bytes after the last.
+std::string InSubtrees(const Blake3Kernel* kernel, const std::vector<unsigned char>& message, std::size_t chunks) {
+  const char* bytes = reinterpret_cast<const char*>(message.data());
+  const std::size_t subtree = chunks * kBlake3ChunkBytes;
+  Blake3 state = NewBlake3(kernel);
+  std::size_t done = 0;
+  for (; done + subtree <= message.size(); done += subtree) {
+    Blake3 part = NewBlake3Subtree(kernel, done / kBlake3ChunkBytes);
+    Blake3Add(part, {bytes + done, subtree});
+    Blake3AddSubtree(state, Blake3SubtreeFinish(part), chunks);
+  }
+  Blake3Add(state, {bytes + done, message.size() - done});
+  return HexDigest(Blake3Finish(state));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string copied = expected;
     if (Streamed(kernel, message, seed, copy_after, path == widest ? &copied : nullptr) != expected) std::abort();
     if (copied != expected) std::abort();
+  }
+  // Subtrees of 2 to 32 chunks, where the message has two of them at least.
+  const std::size_t chunks = std::size_t{2} << (header(5) >> 4) % 5;
+  if (message.size() >= 2 * chunks * kBlake3ChunkBytes &&
+      InSubtrees(Blake3KernelFor(widest), message, chunks) != expected) {
+    std::abort();
   }
   return 0;
 }

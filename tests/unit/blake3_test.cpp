@@ -101,6 +101,34 @@ TEST(Blake3, EveryKernelInAnyPiecesGivesTheOfficialVectors) {
   }
 }
 
+// A message cut into complete subtrees of a few chunks, each digested by a
+// state of its own and taken in whole, then the bytes after the last: the
+// digest of a large file shared out over threads.
+TEST(Blake3, SubtreesTakenInWholeGiveTheOfficialVectors) {
+  for (LanePath path : {LanePath::kOff, LanePath::kAvx512}) {
+    const Blake3Kernel* kernel = Blake3KernelFor(path);
+    if (kernel == nullptr) continue;
+    for (std::uint64_t chunks : {2u, 4u, 16u}) {
+      const std::size_t subtree = chunks * kBlake3ChunkBytes;
+      for (const Vector& v : kVectors) {
+        if (v.length < 2 * subtree) continue;
+        const std::vector<unsigned char> message = Pattern(v.length);
+        const char* at = reinterpret_cast<const char*>(message.data());
+        Blake3 state = NewBlake3(kernel);
+        std::size_t done = 0;
+        for (; done + subtree <= message.size(); done += subtree) {
+          Blake3 part = NewBlake3Subtree(kernel, done / kBlake3ChunkBytes);
+          Blake3Add(part, {at + done, subtree / 3});
+          Blake3Add(part, {at + done + subtree / 3, subtree - subtree / 3});
+          Blake3AddSubtree(state, Blake3SubtreeFinish(part), chunks);
+        }
+        Blake3Add(state, {at + done, message.size() - done});
+        EXPECT_EQ(Hex(Blake3Finish(state)), v.hex) << v.length << " bytes in subtrees of " << chunks << " chunks";
+      }
+    }
+  }
+}
+
 // A state goes on after it is finished, and a copy goes on apart from it:
 // the verifier finishes a copy while the file is still being read.
 TEST(Blake3, FinishingLeavesTheStateAsItWas) {
