@@ -769,20 +769,25 @@ for i in range(20000): open(f"b3/small/s{i:05d}", "wb").write(os.urandom(4096))'
       done
     done
     echo
-    echo "One core: the ${b3_mb} MiB file on each chunk kernel (\`NINESUM_LANES\`), with \`-j 1\`, against" \
-         "\`b3sum --num-threads 1 --check\`. Throughput = bytes / CPU seconds."
-    echo
-    echo "| Kernel | ninesum-check s (wall / CPU) | MB/s of CPU | b3sum s (wall / CPU) | MB/s of CPU | Ratio (CPU) |"
-    echo "|---|---:|---:|---:|---:|---:|"
-    bytes=$((b3_mb * 1048576))
-    for lanes in off avx2 avx512; do
-      note "blake3: one core, $lanes (${SECONDS}s)"
-      { read -r o; read -r p; } < <(NINESUM_LANES=$lanes timed b3/one "$checker" -j 1 B3SUMS ::: \
-          "$b3sum_bin" --num-threads 1 --check B3SUMS)
-      read -r t_o c_o <<<"$o"; read -r t_p c_p <<<"$p"
-      echo "| $lanes | $(printf '%.3f / %.3f' "$t_o" "$c_o") | $(mbps "$bytes" "$c_o") |" \
-           "$(printf '%.3f / %.3f' "$t_p" "$c_p") | $(mbps "$bytes" "$c_p") | $(ratio "$c_p" "$c_o") |"
-    done
+    taskset_bin=$(system_program taskset)
+    if [[ -z $taskset_bin ]]; then
+      note "taskset missing from /usr/bin and /bin: the one-core BLAKE3 rows are left out (apt-get install util-linux)"
+    else
+      echo "One core: the ${b3_mb} MiB file on each kernel (\`NINESUM_LANES\`), both tools held to one CPU with" \
+           "\`taskset -c 0\`, against \`b3sum --num-threads 1 --check\`. Throughput = bytes / CPU seconds."
+      echo
+      echo "| Kernel | ninesum-check s (wall / CPU) | MB/s of CPU | b3sum s (wall / CPU) | MB/s of CPU | Ratio (CPU) |"
+      echo "|---|---:|---:|---:|---:|---:|"
+      bytes=$((b3_mb * 1048576))
+      for lanes in off avx2 avx512; do
+        note "blake3: one core, $lanes (${SECONDS}s)"
+        { read -r o; read -r p; } < <(NINESUM_LANES=$lanes timed b3/one "$taskset_bin" -c 0 "$checker" B3SUMS ::: \
+            "$taskset_bin" -c 0 "$b3sum_bin" --num-threads 1 --check B3SUMS)
+        read -r t_o c_o <<<"$o"; read -r t_p c_p <<<"$p"
+        echo "| $lanes | $(printf '%.3f / %.3f' "$t_o" "$c_o") | $(mbps "$bytes" "$c_o") |" \
+             "$(printf '%.3f / %.3f' "$t_p" "$c_p") | $(mbps "$bytes" "$c_p") | $(ratio "$c_p" "$c_o") |"
+      done
+    fi
     echo
   fi
 fi

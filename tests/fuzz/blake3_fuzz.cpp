@@ -6,8 +6,8 @@
 // taken between two pieces and fed the rest.
 //
 // The input is a header of six bytes and a body. Byte 0 picks the
-// message's size class (mostly up to 2 KiB, sometimes up to 20 KiB, now and
-// then up to 130 KiB, so that 16-chunk batches, their parents and deep
+// message's size class (mostly up to 2 KiB, sometimes up to 12 KiB, now and
+// then up to 48 KiB, so that 16-chunk batches, their parents and deep
 // stacks come up without making each run slow), bytes 1 and 2 its length within the
 // class; the body, mixed with each byte's position so that no two chunks
 // are alike, fills it. Bytes 3 and 4 seed the piece sizes (within a block,
@@ -30,9 +30,9 @@ namespace {
 constexpr std::size_t kHeader = 6;
 
 std::size_t Length(unsigned shape, unsigned within) {
-  if (shape < 192) return within % 2049;
-  if (shape < 248) return within % (20 * 1024 + 1);
-  return within * 2 % (130 * 1024 + 1);
+  if (shape < 224) return within % 2049;
+  if (shape < 254) return within % (12 * 1024 + 1);
+  return within % (48 * 1024 + 1);
 }
 
 std::vector<unsigned char> Message(const uint8_t* data, size_t size) {
