@@ -18,6 +18,15 @@
 // subject: the caller knows what `fd` is.
 Result<std::size_t> ReadSome(int fd, std::span<char> buffer);
 
+// ReadSome for a caller that must not allocate: the count read, or the
+// errno of the failure in `err` (0: none). Only a failure of poll itself,
+// while waiting on a non-blocking descriptor, makes any text.
+struct ReadCount {
+  std::size_t bytes = 0;
+  int err = 0;
+};
+ReadCount ReadSomeBytes(int fd, std::span<char> buffer);
+
 // One read at `offset`, which leaves the descriptor's own position alone,
 // so that several threads may read their own parts of one file at once.
 // EINTR is repeated.

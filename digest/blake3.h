@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <span>
 
-#include "digest/lanes.h"
+#include "digest/lane_choice.h"
 
 inline constexpr std::size_t kBlake3Size = 32;
 inline constexpr std::size_t kBlake3ChunkBytes = 1024;
