@@ -20,15 +20,14 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
-// The rows one folded word names: every spelling of a row, and "b2" and
-// "blake2b" for the whole BLAKE2b family (b2sum's own lists).
+// The rows one folded word names: every spelling of a row, and the words
+// of its hints ("b2" for the whole BLAKE2b family, b2sum's own lists).
 AlgorithmSet NamedByWord(const std::string& word) {
   AlgorithmSet named;
   if (word.empty()) return named;
   for (const AlgorithmInfo& row : kAlgorithms) {
-    const bool blake2b = row.name.starts_with("BLAKE2b");
-    bool hit = Folded(row.name) == word || (blake2b && (word == "b2" || word == "blake2b"));
-    for (const Spellings* names : {&row.tags, &row.openssl}) {
+    bool hit = Folded(row.name) == word;
+    for (const Spellings* names : {&row.tags, &row.openssl, &row.hints}) {
       for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
     }
     if (hit) named.set(static_cast<std::size_t>(row.algorithm));
@@ -43,14 +42,15 @@ std::string_view BaseName(std::string_view list_name) {
 
 }  // namespace
 
-CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced) {
+CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced, const AlgorithmSet& named) {
   CandidateList list;
   if (entry.tagged) {
     list.algorithms[list.count++] = *entry.tagged;
     return list;
   }
   for (const AlgorithmInfo& row : kAlgorithms) {
-    const bool allowed = forced.none() || forced.test(static_cast<std::size_t>(row.algorithm));
+    const std::size_t at = static_cast<std::size_t>(row.algorithm);
+    const bool allowed = forced.none() ? !row.needs_hint || named.test(at) : forced.test(at);
     if (2 * row.digest_size == entry.hex.size() && allowed) list.algorithms[list.count++] = row.algorithm;
   }
   return list;

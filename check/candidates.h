@@ -34,9 +34,11 @@ struct CandidateList {
 };
 
 // The tag's algorithm; else every algorithm of the digest's length that is
-// in `forced` (any, when `forced` is empty), in table order. Empty: the
-// line fits none, and is improperly formatted.
-CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced);
+// in `forced` (--tool), in table order. With `forced` empty, any of that
+// length, but a row that needs a hint (BLAKE2b at a length of its own)
+// only where `named`, the list's name, points at it. Empty: the line fits
+// none, and is improperly formatted.
+CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced, const AlgorithmSet& named);
 
 // The algorithms a list's own name points at: "SHA256SUMS",
 // "sha256sum.txt", "x.iso.sha256", "SHA3-256SUMS", "B2SUMS", "x.md5sums"

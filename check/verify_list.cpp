@@ -159,7 +159,7 @@ class ListRun {
       if (job.entry) sidecar_ = &job;
     }
     if (!job.entry) return;
-    job.candidates = Candidates(*job.entry, settings_.forced);
+    job.candidates = Candidates(*job.entry, settings_.forced, hints_.named);
     job.hints = &hints_;
     if (job.candidates.empty()) job.entry.reset();
     if (NamesStandardInput(job) && list_.is_standard_input) {

@@ -3,6 +3,8 @@
 #include "digest/digest.h"
 
 #include <gcrypt.h>
+#define XXH_STATIC_LINKING_ONLY  // the states' layout, so that they live in ours
+#include <xxhash.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,17 +17,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <variant>
 
+#include "digest/blake2b.h"
 #include "digest/md5.h"
 
-// MD5 is computed by digest/md5, which is faster than the library's at
-// the sizes file mode feeds (bench/md5_bench.cpp); its states have no
-// library handle.
+// A state of whichever engine the algorithm's row names. MD5 is computed
+// by digest/md5, which is faster than the library's at the sizes file mode
+// feeds (bench/md5_bench.cpp); BLAKE2b at the lengths libgcrypt lacks by
+// digest/blake2b; the xxHash family by libxxhash, whose states are plain
+// values.
+// Only libgcrypt's states hold a handle.
 struct Digest {
-  gcry_md_hd_t handle;
-  int algorithm;
-  std::size_t size;
-  Md5 md5;
+  using State = std::variant<gcry_md_hd_t, Md5, Blake2b, XXH32_state_t, XXH64_state_t, XXH3_state_t>;
+  State state;
+  int library_id;  // libgcrypt's number, for a handle
+  Algorithm algorithm;
 };
 
 namespace {
@@ -116,13 +123,102 @@ const Status& LibraryStarted() {
 
 Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
 
-Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size, const Md5& md5 = {}) {
-  Digest* state = new (std::nothrow) Digest{handle, algorithm, size, md5};
-  if (state == nullptr) {
-    if (handle != nullptr) gcry_md_close(handle);
+Result<DigestState> Wrap(Digest::State state, int library_id, Algorithm algorithm) {
+  Digest* digest = new (std::nothrow) Digest{state, library_id, algorithm};
+  if (digest == nullptr) {
+    if (auto* handle = std::get_if<gcry_md_hd_t>(&state)) gcry_md_close(*handle);
     return LibraryFailure(gcry_error_from_errno(ENOMEM));
   }
-  return DigestState(state);
+  return DigestState(digest);
+}
+
+Result<DigestState> NewLibraryDigest(Algorithm algorithm) {
+  const int id = LibraryAlgorithm(algorithm);
+  // Asked before opening: the library knows no number 0, and a digest
+  // whose length is not the table's would never match a list line.
+  if (id == 0 || gcry_md_get_algo_dlen(id) != InfoOf(algorithm).digest_size) {
+    return Failure{"digest library lacks " + std::string(InfoOf(algorithm).name), {}};
+  }
+  gcry_md_hd_t handle = nullptr;
+  if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
+  return Wrap(handle, id, algorithm);
+}
+
+// The fresh state of an engine other than libgcrypt: none of them
+// allocates or can fail but for a length out of range.
+Result<Digest::State> FreshState(const AlgorithmInfo& row) {
+  switch (row.engine) {
+    case Engine::kLibgcrypt: break;
+    case Engine::kMd5: return Digest::State(Md5{});
+    case Engine::kBlake2b: return Digest::State(Blake2bStart(row.digest_size));
+    case Engine::kXxh32: {
+      XXH32_state_t x;
+      XXH32_reset(&x, 0);
+      return Digest::State(x);
+    }
+    case Engine::kXxh64: {
+      XXH64_state_t x;
+      XXH64_reset(&x, 0);
+      return Digest::State(x);
+    }
+    case Engine::kXxh3:
+    case Engine::kXxh128: {
+      Digest::State state(std::in_place_type<XXH3_state_t>);
+      XXH3_state_t& x = *std::get_if<XXH3_state_t>(&state);
+      XXH3_INITSTATE(&x);
+      if ((row.engine == Engine::kXxh3 ? XXH3_64bits_reset(&x) : XXH3_128bits_reset(&x)) != XXH_OK) break;
+      return state;
+    }
+  }
+  return Failure{"cannot compute " + std::string(row.name), {}};
+}
+
+// The digest's bytes, in the order its hex is written.
+std::array<unsigned char, kMaxDigestSize> FinishedBytes(Digest& digest, std::size_t& size) {
+  std::array<unsigned char, kMaxDigestSize> bytes{};
+  const AlgorithmInfo& row = InfoOf(digest.algorithm);
+  size = row.digest_size;
+  Digest::State& state = digest.state;
+  switch (row.engine) {
+    case Engine::kLibgcrypt: {
+      const unsigned char* read = gcry_md_read(*std::get_if<gcry_md_hd_t>(&state), digest.library_id);
+      if (read == nullptr) size = 0;
+      if (read != nullptr) std::memcpy(bytes.data(), read, size);
+      break;
+    }
+    case Engine::kMd5: {
+      const auto md5 = Md5Finish(*std::get_if<Md5>(&state));
+      std::copy(md5.begin(), md5.end(), bytes.begin());
+      break;
+    }
+    case Engine::kBlake2b: bytes = Blake2bFinish(*std::get_if<Blake2b>(&state)); break;
+    case Engine::kXxh32: {
+      XXH32_canonical_t c;
+      XXH32_canonicalFromHash(&c, XXH32_digest(&*std::get_if<XXH32_state_t>(&state)));
+      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
+      break;
+    }
+    case Engine::kXxh64: {
+      XXH64_canonical_t c;
+      XXH64_canonicalFromHash(&c, XXH64_digest(&*std::get_if<XXH64_state_t>(&state)));
+      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
+      break;
+    }
+    case Engine::kXxh3: {
+      XXH64_canonical_t c;
+      XXH64_canonicalFromHash(&c, XXH3_64bits_digest(&*std::get_if<XXH3_state_t>(&state)));
+      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
+      break;
+    }
+    case Engine::kXxh128: {
+      XXH128_canonical_t c;
+      XXH128_canonicalFromHash(&c, XXH3_128bits_digest(&*std::get_if<XXH3_state_t>(&state)));
+      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
+      break;
+    }
+  }
+  if (row.little_endian) std::reverse(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+  return bytes;
 }
 
 }  // namespace
@@ -146,44 +242,45 @@ Status StartDigests(const Tool& tool, std::string_view program) {
 }
 
 void DigestDeleter::operator()(Digest* state) const {
-  if (state->handle != nullptr) gcry_md_close(state->handle);
+  if (auto* handle = std::get_if<gcry_md_hd_t>(&state->state)) gcry_md_close(*handle);
   delete state;
 }
 
 Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const Status& started = LibraryStarted(); !started) return started.failure();
-  if (algorithm == Algorithm::kMd5) return Wrap(nullptr, GCRY_MD_MD5, Md5Size);
-  const int id = LibraryAlgorithm(algorithm);
-  // Asked before opening: the library knows no number 0, and a digest
-  // whose length is not the table's would never match a list line.
-  if (id == 0 || gcry_md_get_algo_dlen(id) != InfoOf(algorithm).digest_size) {
-    return Failure{"digest library lacks " + std::string(InfoOf(algorithm).name), {}};
-  }
-  gcry_md_hd_t handle = nullptr;
-  if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
-  return Wrap(handle, id, gcry_md_get_algo_dlen(id));
+  const AlgorithmInfo& row = InfoOf(algorithm);
+  if (row.engine == Engine::kLibgcrypt) return NewLibraryDigest(algorithm);
+  Result<Digest::State> fresh = FreshState(row);
+  if (!fresh) return fresh.failure();
+  return Wrap(*fresh, 0, algorithm);
 }
 
 Result<DigestState> CopyDigest(const Digest& source) {
-  if (source.handle == nullptr) return Wrap(nullptr, source.algorithm, source.size, source.md5);
-  gcry_md_hd_t handle = nullptr;
-  if (gcry_error_t err = gcry_md_copy(&handle, source.handle); err != 0) return LibraryFailure(err);
-  return Wrap(handle, source.algorithm, source.size);
+  const auto* handle = std::get_if<gcry_md_hd_t>(&source.state);
+  if (handle == nullptr) return Wrap(source.state, source.library_id, source.algorithm);
+  gcry_md_hd_t copy = nullptr;
+  if (gcry_error_t err = gcry_md_copy(&copy, *handle); err != 0) return LibraryFailure(err);
+  return Wrap(copy, source.library_id, source.algorithm);
 }
 
-void AddBytes(Digest& state, std::span<const char> bytes) {
-  if (state.handle != nullptr) {
-    gcry_md_write(state.handle, bytes.data(), bytes.size());
-  } else {
-    Md5Add(state.md5, bytes);
+void AddBytes(Digest& digest, std::span<const char> bytes) {
+  Digest::State& state = digest.state;
+  switch (InfoOf(digest.algorithm).engine) {
+    case Engine::kLibgcrypt: gcry_md_write(*std::get_if<gcry_md_hd_t>(&state), bytes.data(), bytes.size()); break;
+    case Engine::kMd5: Md5Add(*std::get_if<Md5>(&state), bytes); break;
+    case Engine::kBlake2b: Blake2bAdd(*std::get_if<Blake2b>(&state), bytes); break;
+    case Engine::kXxh32: XXH32_update(&*std::get_if<XXH32_state_t>(&state), bytes.data(), bytes.size()); break;
+    case Engine::kXxh64: XXH64_update(&*std::get_if<XXH64_state_t>(&state), bytes.data(), bytes.size()); break;
+    case Engine::kXxh3: XXH3_64bits_update(&*std::get_if<XXH3_state_t>(&state), bytes.data(), bytes.size()); break;
+    case Engine::kXxh128: XXH3_128bits_update(&*std::get_if<XXH3_state_t>(&state), bytes.data(), bytes.size()); break;
   }
 }
 
 Result<std::string> FinishHex(Digest& state) {
-  if (state.handle == nullptr) return HexDigest(Md5Finish(state.md5));
-  const unsigned char* digest = gcry_md_read(state.handle, state.algorithm);
-  if (digest == nullptr || state.size == 0) return Failure{"digest library gave no digest", {}};
-  return HexDigest({digest, state.size});
+  std::size_t size = 0;
+  const std::array<unsigned char, kMaxDigestSize> bytes = FinishedBytes(state, size);
+  if (size == 0) return Failure{"digest library gave no digest", {}};
+  return HexDigest({bytes.data(), size});
 }
 
 std::string HexDigest(std::span<const unsigned char> digest) {

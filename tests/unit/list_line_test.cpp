@@ -151,6 +151,24 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
        "BLAKE2b-384 (f) = " + H64.substr(0, 63) + "+"},
       // shasum's modes that are read: text and binary
       {H64 + "  Ufoo", Untagged(kP, H64, "Ufoo"), H64 + "  Ufoo"},
+      // b2sum -l: every length of 8 bits to 512, "BLAKE2b" alone meaning any
+      {Hex(48) + "  a", Untagged(kP, Hex(48), "a"), Hex(48) + "  a"},
+      {Hex(2) + " a", Untagged(kR, Hex(2), "a"), Hex(2) + " a"},
+      {"BLAKE2b (f) = " + H56, Tagged(kT, Blake2bOf(224), H56, "f"), "BLAKE2b-224 (f) = " + H56},
+      {"BLAKE2b-200 (f) = " + Hex(50), Tagged(kT, Blake2bOf(200), Hex(50), "f"), "BLAKE2b-200 (f) = " + Hex(50)},
+      {"BLAKE2b-8 (f) = " + Hex(2), Tagged(kT, Blake2bOf(8), Hex(2), "f"), "BLAKE2b-8 (f) = " + Hex(2)},
+      {"BLAKE2b-128 (f) = " + H32, Tagged(kT, Blake2bOf(128), H32, "f"), "BLAKE2b-128 (f) = " + H32},
+      // xxhsum --tag, in both byte orders
+      {"XXH32 (f) = " + Hex(8), Tagged(kT, Algorithm::kXxh32, Hex(8), "f"), "XXH32 (f) = " + Hex(8)},
+      {"XXH64 (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh64, Hex(16), "f"), "XXH64 (f) = " + Hex(16)},
+      {"XXH3 (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh3, Hex(16), "f"), "XXH3 (f) = " + Hex(16)},
+      {"XXH128 (f) = " + H32, Tagged(kT, Algorithm::kXxh128, H32, "f"), "XXH128 (f) = " + H32},
+      {"XXH32_LE (f) = " + Hex(8), Tagged(kT, Algorithm::kXxh32Le, Hex(8), "f"), "XXH32_LE (f) = " + Hex(8)},
+      {"XXH64_LE (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh64Le, Hex(16), "f"), "XXH64_LE (f) = " + Hex(16)},
+      {"XXH3_LE (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh3Le, Hex(16), "f"), "XXH3_LE (f) = " + Hex(16)},
+      {"XXH128_LE (f) = " + H32, Tagged(kT, Algorithm::kXxh128Le, H32, "f"), "XXH128_LE (f) = " + H32},
+      // rhash --crc32 --bsd
+      {"CRC32 (f) = " + Hex(8, true), Tagged(kT, Algorithm::kCrc32, Hex(8), "f"), "CRC32 (f) = " + Hex(8)},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(Printable(c.line));
@@ -183,7 +201,7 @@ TEST(ParseListLine, MalformedLines) {
       // no name, or no blank after the digest
       H64, H64 + " ", H64 + "  ", H64 + " *", H64 + "\r", H64 + "  \r",
       // digest: a length no algorithm has, a non-hex digit, something before it
-      Hex(63) + "  foo", Hex(65) + "  foo", Hex(48) + "  foo", Hex(0) + "  foo", non_hex + "  foo",
+      Hex(63) + "  foo", Hex(65) + "  foo", Hex(130) + "  foo", Hex(0) + "  foo", non_hex + "  foo",
       near_digit + "  foo", near_letter + "  foo", near_upper + "  foo",
       "x" + H64 + "  foo", "\\ " + H64 + "  foo", "\\\\" + H64 + "  foo",
       // escapes: only \\, \n and \r, never a final lone backslash
@@ -192,7 +210,9 @@ TEST(ParseListLine, MalformedLines) {
       H64 + "  fo" + std::string(1, '\0') + "o", std::string(1, '\0') + H64 + "  foo",
       // tag and length disagree; tags of algorithms not here; tags in the wrong case
       "SHA256 (foo) = " + H32, "MD5 (foo) = " + H64, "SHA3-512 (foo) = " + H64, "SHA2-256(foo)= " + H128,
-      "BLAKE2b (foo) = " + H56, "BLAKE2b-256 (foo) = " + H128, "SHA512/256 (foo) = " + H128, "sha256 (foo) = " + H64,
+      "BLAKE2b (foo) = " + Hex(130), "BLAKE2b-256 (foo) = " + H128, "BLAKE2b-200 (foo) = " + H64,
+      "XXH64 (foo) = " + H32, "XXH128 (foo) = " + Hex(16), "XXH32_LE (foo) = " + Hex(16), "CRC32 (foo) = " + H40,
+      "WHIRLPOOL (foo) = " + H128, "TIGER (foo) = " + Hex(48), "SHA512/256 (foo) = " + H128, "sha256 (foo) = " + H64,
       "BLAKE2s (foo) = " + H64, "BLAKE3 (foo) = " + H64,
       // tagged layout
       "SHA256 foo) = " + H64, "SHA256 (foo = " + H64,

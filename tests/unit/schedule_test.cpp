@@ -35,7 +35,7 @@ struct Lines {
   Job& Add(const std::string& line) {
     Job& job = jobs.emplace_back();
     job.entry = ParseListLine(line);
-    job.candidates = Candidates(*job.entry, {});
+    job.candidates = Candidates(*job.entry, {}, {});
     job.hints = &hints;
     return job;
   }
@@ -97,8 +97,10 @@ TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
     }
   }
   {
-    // Too few waiting to fill half the lanes: a batch.
+    // Too few waiting to fill half the lanes: a batch. (32 digits are
+    // MD5 or XXH128: a line has shown MD5.)
     Lines lines;
+    lines.hints.matched.Learn(A::kMd5);
     for (int i = 0; i < 3; ++i) lines.Add(Untagged(32));
     const Plan plan = PlanNext(lines.Pending(), two);
     EXPECT_EQ(plan.kind, Plan::Kind::kBatch);
@@ -108,6 +110,7 @@ TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
   {
     // A file that left the lanes, or is read again, never goes back in.
     Lines lines;
+    lines.hints.matched.Learn(A::kMd5);
     for (int i = 0; i < 40; ++i) lines.Add(Untagged(32));
     lines.jobs.front().single_stream = true;
     EXPECT_EQ(PlanNext(lines.Pending(), two).kind, Plan::Kind::kBatch);
@@ -260,6 +263,7 @@ TEST(LaneJobs, FileLeftAloneLeavesTheLanes) {
   const std::string dir = dir_template;
   constexpr std::size_t kLarge = 16 << 20;
   Lines lines;
+  lines.hints.matched.Learn(A::kMd5);  // a list that has shown MD5 (32 digits are XXH128's too)
   lines.Add(Md5Of(kLarge, 'L') + "  " + MemoryFile(dir, "large", kLarge, 'L'));
   for (int i = 0; i < 64; ++i) {
     const char fill = static_cast<char>('a' + i % 26);
