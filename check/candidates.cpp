@@ -71,6 +71,32 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
   return NamedByWord(Folded(base.substr(0, base.find('.'))));
 }
 
+namespace {
+
+const LackingAlgorithm* LackingNamedByWord(const std::string& word) {
+  if (word.empty()) return nullptr;
+  for (const LackingAlgorithm& lacking : kLackingAlgorithms) {
+    bool hit = Folded(lacking.name) == word;
+    for (const Spellings* names : {&lacking.tags, &lacking.hints}) {
+      for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    }
+    if (hit) return &lacking;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const LackingAlgorithm* LackingNamedBy(std::string_view list_name) {
+  if (AlgorithmsNamedBy(list_name).any()) return nullptr;
+  const std::string_view base = BaseName(list_name);
+  const std::size_t dot = base.rfind('.');
+  if (dot != std::string_view::npos) {
+    if (const LackingAlgorithm* lacking = LackingNamedByWord(Folded(base.substr(dot + 1)))) return lacking;
+  }
+  return LackingNamedByWord(Folded(base.substr(0, base.find('.'))));
+}
+
 bool CandidateList::Has(Algorithm algorithm) const {
   for (Algorithm candidate : *this) {
     if (candidate == algorithm) return true;

@@ -53,6 +53,11 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name);
 // misleading name then costs one extra read, not one per line.
 CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, const CandidateList& learned);
 
+// The algorithm we lack that a list's name points at ("x.iso.whirlpool",
+// "TIGERSUMS"), by the same reading as AlgorithmsNamedBy; null where the
+// name points at one we compute, or at none.
+const LackingAlgorithm* LackingNamedBy(std::string_view list_name);
+
 // The algorithms the last extension of a list's name names alone
 // ("x.iso.sha256", "f.b2"); empty without one.
 AlgorithmSet AlgorithmsNamedByExtension(std::string_view list_name);

@@ -179,6 +179,56 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   return ParseUntagged(rest, escaped);
 }
 
+std::optional<ListEntry> ParseSfvLine(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  const std::size_t blank = line.find_last_of(" \t");
+  if (blank == std::string_view::npos || line.size() - blank - 1 != 8) return std::nullopt;
+  std::optional<std::string> crc = FoldHex(line.substr(blank + 1));
+  std::string_view path = line.substr(0, blank);
+  while (!path.empty() && IsBlank(path.back())) path.remove_suffix(1);
+  if (!crc || path.empty() || IsSfvComment(path)) return std::nullopt;
+  return ListEntry{LineForm::kSfv, Algorithm::kCrc32, std::move(*crc), std::string(path), false};
+}
+
+bool IsSfvComment(std::string_view line) { return !line.empty() && line.front() == ';'; }
+
+bool IsSfvName(std::string_view list_name) {
+  if (list_name.size() < 4) return false;
+  std::string_view end = list_name.substr(list_name.size() - 4);
+  std::string lower;
+  for (char c : end) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return lower == ".sfv";
+}
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(text[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const LackingAlgorithm* LackingTagOf(std::string_view line) {
+  std::string_view rest = SkipBlanks(line);
+  if (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
+  if (rest.find('(') == std::string_view::npos) return nullptr;
+  for (const LackingAlgorithm& lacking : kLackingAlgorithms) {
+    for (std::string_view tag : lacking.tags) {
+      if (tag.empty() || !StartsWithNoCase(rest, tag)) continue;
+      const std::string_view open = SkipBlanks(rest.substr(tag.size()));
+      if (!open.empty() && open.front() == '(') return &lacking;
+    }
+  }
+  return nullptr;
+}
+
 std::string FormatListLine(const ListEntry& entry) {
   std::string path = entry.escaped ? Escape(entry.path) : entry.path;
   std::string_view tag, openssl;
@@ -195,6 +245,7 @@ std::string FormatListLine(const ListEntry& entry) {
     case LineForm::kReversed: line += entry.hex + " " + path; break;
     case LineForm::kTagged: line += std::string(tag) + " (" + path + ") = " + digest; break;
     case LineForm::kOpenssl: line += std::string(openssl) + "(" + path + ")= " + digest; break;
+    case LineForm::kSfv: line += entry.path + " " + entry.hex; break;
   }
   // The reader drops one final carriage return: a name that ends in one
   // keeps it only behind a second.

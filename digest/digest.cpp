@@ -3,8 +3,6 @@
 #include "digest/digest.h"
 
 #include <gcrypt.h>
-#define XXH_STATIC_LINKING_ONLY  // the states' layout, so that they live in ours
-#include <xxhash.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -21,15 +19,16 @@
 
 #include "digest/blake2b.h"
 #include "digest/md5.h"
+#include "digest/xxhash.h"
 
 // A state of whichever engine the algorithm's row names. MD5 is computed
 // by digest/md5, which is faster than the library's at the sizes file mode
 // feeds (bench/md5_bench.cpp); BLAKE2b at the lengths libgcrypt lacks by
-// digest/blake2b; the xxHash family by libxxhash, whose states are plain
-// values.
+// digest/blake2b; the xxHash family by digest/xxhash. All but libgcrypt's
+// states are plain values.
 // Only libgcrypt's states hold a handle.
 struct Digest {
-  using State = std::variant<gcry_md_hd_t, Md5, Blake2b, XXH32_state_t, XXH64_state_t, XXH3_state_t>;
+  using State = std::variant<gcry_md_hd_t, Md5, Blake2b, Xxh>;
   State state;
   int library_id;  // libgcrypt's number, for a handle
   Algorithm algorithm;
@@ -151,24 +150,10 @@ Result<Digest::State> FreshState(const AlgorithmInfo& row) {
     case Engine::kLibgcrypt: break;
     case Engine::kMd5: return Digest::State(Md5{});
     case Engine::kBlake2b: return Digest::State(Blake2bStart(row.digest_size));
-    case Engine::kXxh32: {
-      XXH32_state_t x;
-      XXH32_reset(&x, 0);
-      return Digest::State(x);
-    }
-    case Engine::kXxh64: {
-      XXH64_state_t x;
-      XXH64_reset(&x, 0);
-      return Digest::State(x);
-    }
-    case Engine::kXxh3:
-    case Engine::kXxh128: {
-      Digest::State state(std::in_place_type<XXH3_state_t>);
-      XXH3_state_t& x = *std::get_if<XXH3_state_t>(&state);
-      XXH3_INITSTATE(&x);
-      if ((row.engine == Engine::kXxh3 ? XXH3_64bits_reset(&x) : XXH3_128bits_reset(&x)) != XXH_OK) break;
-      return state;
-    }
+    case Engine::kXxh32: return Digest::State(XxhStart(XxhKind::k32));
+    case Engine::kXxh64: return Digest::State(XxhStart(XxhKind::k64));
+    case Engine::kXxh3: return Digest::State(XxhStart(XxhKind::k3));
+    case Engine::kXxh128: return Digest::State(XxhStart(XxhKind::k128));
   }
   return Failure{"cannot compute " + std::string(row.name), {}};
 }
@@ -192,28 +177,12 @@ std::array<unsigned char, kMaxDigestSize> FinishedBytes(Digest& digest, std::siz
       break;
     }
     case Engine::kBlake2b: bytes = Blake2bFinish(*std::get_if<Blake2b>(&state)); break;
-    case Engine::kXxh32: {
-      XXH32_canonical_t c;
-      XXH32_canonicalFromHash(&c, XXH32_digest(&*std::get_if<XXH32_state_t>(&state)));
-      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
-      break;
-    }
-    case Engine::kXxh64: {
-      XXH64_canonical_t c;
-      XXH64_canonicalFromHash(&c, XXH64_digest(&*std::get_if<XXH64_state_t>(&state)));
-      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
-      break;
-    }
-    case Engine::kXxh3: {
-      XXH64_canonical_t c;
-      XXH64_canonicalFromHash(&c, XXH3_64bits_digest(&*std::get_if<XXH3_state_t>(&state)));
-      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
-      break;
-    }
+    case Engine::kXxh32:
+    case Engine::kXxh64:
+    case Engine::kXxh3:
     case Engine::kXxh128: {
-      XXH128_canonical_t c;
-      XXH128_canonicalFromHash(&c, XXH3_128bits_digest(&*std::get_if<XXH3_state_t>(&state)));
-      std::memcpy(bytes.data(), c.digest, sizeof c.digest);
+      const auto xxh = XxhFinish(*std::get_if<Xxh>(&state));
+      std::copy_n(xxh.begin(), size, bytes.begin());
       break;
     }
   }
@@ -269,10 +238,10 @@ void AddBytes(Digest& digest, std::span<const char> bytes) {
     case Engine::kLibgcrypt: gcry_md_write(*std::get_if<gcry_md_hd_t>(&state), bytes.data(), bytes.size()); break;
     case Engine::kMd5: Md5Add(*std::get_if<Md5>(&state), bytes); break;
     case Engine::kBlake2b: Blake2bAdd(*std::get_if<Blake2b>(&state), bytes); break;
-    case Engine::kXxh32: XXH32_update(&*std::get_if<XXH32_state_t>(&state), bytes.data(), bytes.size()); break;
-    case Engine::kXxh64: XXH64_update(&*std::get_if<XXH64_state_t>(&state), bytes.data(), bytes.size()); break;
-    case Engine::kXxh3: XXH3_64bits_update(&*std::get_if<XXH3_state_t>(&state), bytes.data(), bytes.size()); break;
-    case Engine::kXxh128: XXH3_128bits_update(&*std::get_if<XXH3_state_t>(&state), bytes.data(), bytes.size()); break;
+    case Engine::kXxh32:
+    case Engine::kXxh64:
+    case Engine::kXxh3:
+    case Engine::kXxh128: XxhAdd(*std::get_if<Xxh>(&state), bytes); break;
   }
 }
 

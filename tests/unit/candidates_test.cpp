@@ -133,6 +133,38 @@ TEST(OrderCandidates, EarlierMatchThenNameThenTableOrder) {
   }
 }
 
+// A list named for an algorithm we lack: its name, however it is spelt;
+// a name of one we compute never is.
+TEST(LackingNamedBy, ExtensionOrNameOfAnAlgorithmWeLack) {
+  struct Case {
+    const char* list_name;
+    const char* lacking;
+  } cases[] = {
+      {"x.bin.whirlpool", "Whirlpool"},
+      {"WHIRLPOOLSUMS", "Whirlpool"},
+      {"dir/f.tiger", "Tiger"},
+      {"f.gost", "GOST R 34.11-94"},
+      {"f.crc32c", "CRC-32C"},
+      {"f.has160", "HAS-160"},
+      {"f.edonr", "EDON-R"},
+      {"f.aich", "AICH"},
+      {"f.tth", "TTH"},
+      {"f.snefru", "Snefru"},
+      {"MD4SUMS", "MD4"},
+      {"f.sha256", nullptr},
+      {"SUMS", nullptr},
+      {"f.sfv", nullptr},
+      {"B2SUMS", nullptr},
+      {"x.md5", nullptr},
+      {"whirlpool.sha256", nullptr},
+  };
+  for (const Case& c : cases) {
+    const LackingAlgorithm* lacking = LackingNamedBy(c.list_name);
+    EXPECT_EQ(lacking != nullptr ? lacking->name : std::string_view("none"), c.lacking != nullptr ? c.lacking : "none")
+        << c.list_name;
+  }
+}
+
 // A list that has shown several algorithms of one length keeps all of
 // them, the one that matched most first, table order on a tie: lines that
 // alternate between two algorithms try the same one first every time.

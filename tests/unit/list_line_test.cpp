@@ -263,3 +263,77 @@ TEST(EscapeName, OnlyANameWithALineFeedIsEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+// SFV lines: the path (blanks and all) and the CRC-32 as the last field;
+// anything else is no SFV line.
+TEST(ParseSfvLine, PathThenEightHexDigits) {
+  struct Case {
+    std::string line;
+    std::optional<std::string> path;
+    std::string crc;
+  } cases[] = {
+      {"a.bin 352441C2", "a.bin", "352441c2"},
+      {"dir/a file.bin 352441c2", "dir/a file.bin", "352441c2"},
+      {"a\t352441c2\r", "a", "352441c2"},
+      {"a   352441c2  ", "a", "352441c2"},
+      {"  lead 352441c2", "  lead", "352441c2"},
+      {"C:\\dir\\f.txt 352441c2", "C:\\dir\\f.txt", "352441c2"},
+      {"0123456789abcdef0123456789abcdef 352441c2", "0123456789abcdef0123456789abcdef", "352441c2"},
+      // not SFV: the digest first, a CRC of another length or not hex,
+      // no path, a comment
+      {"352441c2 a", std::nullopt, ""},
+      {"a 352441c", std::nullopt, ""},
+      {"a 352441c2f", std::nullopt, ""},
+      {"a 352441g2", std::nullopt, ""},
+      {"352441c2", std::nullopt, ""},
+      {" 352441c2", std::nullopt, ""},
+      {"; a 352441c2", std::nullopt, ""},
+      {"", std::nullopt, ""},
+      {std::string("a\0b 352441c2", 12), std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.line));
+    const std::optional<ListEntry> entry = ParseSfvLine(c.line);
+    ASSERT_EQ(entry.has_value(), c.path.has_value());
+    if (!entry) continue;
+    EXPECT_EQ(entry->path, *c.path);
+    EXPECT_EQ(entry->hex, c.crc);
+    EXPECT_EQ(entry->tagged, Algorithm::kCrc32);
+    EXPECT_EQ(ParseSfvLine(FormatListLine(*entry)), entry);
+  }
+  EXPECT_TRUE(IsSfvName("dir/Release.SFV"));
+  EXPECT_TRUE(IsSfvName("x.sfv"));
+  EXPECT_FALSE(IsSfvName("sfv"));
+  EXPECT_FALSE(IsSfvName("x.sfv.txt"));
+}
+
+// Tags of algorithms we lack, in any case and either tagged form; a tag we
+// compute, or a lacking name that is no tag, is none.
+TEST(LackingTagOf, NamesTheAlgorithmOfTheTag) {
+  struct Case {
+    std::string line;
+    const char* lacking;
+  } cases[] = {
+      {"WHIRLPOOL (f) = " + H128, "Whirlpool"},
+      {"whirlpool(f)= " + H128, "Whirlpool"},
+      {"  \\TIGER (a\\nb) = " + Hex(48), "Tiger"},
+      {"GOST12-256 (f) = " + H64, "GOST R 34.11-2012"},
+      {"GOST94 (f) = " + H64, "GOST R 34.11-94"},
+      {"CRC32C (f) = " + Hex(8), "CRC-32C"},
+      {"EDON-R512  (f) = " + H128, "EDON-R"},
+      {"MD4(f)= " + H32, "MD4"},
+      {"SHA256 (f) = " + H64, nullptr},
+      {"CRC32 (f) = " + Hex(8), nullptr},
+      {H128 + "  WHIRLPOOL (f)", nullptr},
+      {"TIGERS (f) = " + Hex(48), nullptr},
+  };
+  for (const Case& c : cases) {
+    const LackingAlgorithm* lacking = LackingTagOf(c.line);
+    EXPECT_EQ(lacking != nullptr ? lacking->name : std::string_view("none"), c.lacking != nullptr ? c.lacking : "none")
+        << c.line;
+  }
+}
+
+}  // namespace
