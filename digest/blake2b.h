@@ -3,11 +3,12 @@
 // BLAKE2b (RFC 7693), unkeyed, at any digest length from 1 to 64 bytes:
 // b2sum -l writes every multiple of 8 bits, and the length enters the
 // first state, so libgcrypt, which offers four lengths, cannot give the
-// rest. libb2 can, at about 5 % more speed (bench/blake2b_bench.cpp), but
-// its run-time dispatch links six builds of BLAKE2b and BLAKE2s, some
-// 100 KiB, into an executable that must start in a few MiB of address
-// space; this is 5 KiB. The state is a plain value, so a copy of it is a
-// copy of the digest so far.
+// rest. libb2 can, and measured faster (770 MB/s against 610 for this,
+// bench/blake2b_bench.cpp), but its run-time dispatch links some 100 KiB
+// of BLAKE2b and BLAKE2s builds into an executable that must start in a
+// few MiB of address space; this takes under 3 KiB. The four lengths
+// libgcrypt has stay with it. The state is a plain value, so a copy of it
+// is a copy of the digest so far.
 #pragma once
 
 #include <array>
