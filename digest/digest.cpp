@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <variant>
 
 #include "digest/blake2b.h"
@@ -25,8 +26,7 @@
 // by digest/md5, which is faster than the library's at the sizes file mode
 // feeds (bench/md5_bench.cpp); BLAKE2b at the lengths libgcrypt lacks by
 // digest/blake2b; the xxHash family by digest/xxhash. All but libgcrypt's
-// states are plain values.
-// Only libgcrypt's states hold a handle.
+// states are plain values: only libgcrypt's hold a handle.
 struct Digest {
   using State = std::variant<gcry_md_hd_t, Md5, Blake2b, Xxh>;
   State state;
@@ -143,49 +143,55 @@ Result<DigestState> NewLibraryDigest(Algorithm algorithm) {
   return Wrap(handle, id, algorithm);
 }
 
-// The fresh state of an engine other than libgcrypt: none of them
-// allocates or can fail but for a length out of range.
-Result<Digest::State> FreshState(const AlgorithmInfo& row) {
-  switch (row.engine) {
-    case Engine::kLibgcrypt: break;
-    case Engine::kMd5: return Digest::State(Md5{});
-    case Engine::kBlake2b: return Digest::State(Blake2bStart(row.digest_size));
-    case Engine::kXxh32: return Digest::State(XxhStart(XxhKind::k32));
-    case Engine::kXxh64: return Digest::State(XxhStart(XxhKind::k64));
-    case Engine::kXxh3: return Digest::State(XxhStart(XxhKind::k3));
-    case Engine::kXxh128: return Digest::State(XxhStart(XxhKind::k128));
-  }
-  return Failure{"cannot compute " + std::string(row.name), {}};
+// The fresh state of each engine other than libgcrypt, by engine: none of
+// them allocates or can fail.
+using StartState = Digest::State (*)(const AlgorithmInfo& row);
+constexpr StartState kStartStates[] = {
+    nullptr,  // libgcrypt: a handle, by NewLibraryDigest
+    [](const AlgorithmInfo&) { return Digest::State(Md5{}); },
+    [](const AlgorithmInfo& row) { return Digest::State(Blake2bStart(row.digest_size)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k32)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k64)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k3)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k128)); },
+};
+static_assert(std::size(kStartStates) == static_cast<std::size_t>(Engine::kXxh128) + 1, "a start for every engine");
+
+// Bytes into a state, and its digest out, one overload per kind of state.
+// A digest is kMaxDigestSize bytes of room, its first `size` meaningful.
+using DigestBytes = std::array<unsigned char, kMaxDigestSize>;
+
+void Add(gcry_md_hd_t handle, std::span<const char> bytes) { gcry_md_write(handle, bytes.data(), bytes.size()); }
+void Add(Md5& state, std::span<const char> bytes) { Md5Add(state, bytes); }
+void Add(Blake2b& state, std::span<const char> bytes) { Blake2bAdd(state, bytes); }
+void Add(Xxh& state, std::span<const char> bytes) { XxhAdd(state, bytes); }
+
+// The library's digest, or nothing (size 0) where it gives none.
+bool Finish(gcry_md_hd_t handle, int library_id, std::size_t size, DigestBytes& out) {
+  const unsigned char* read = gcry_md_read(handle, library_id);
+  if (read != nullptr) std::memcpy(out.data(), read, size);
+  return read != nullptr;
+}
+template <typename Plain>
+bool Finish(const Plain& state, int /*library_id*/, std::size_t size, DigestBytes& out) {
+  auto digest = [&] {
+    if constexpr (std::is_same_v<Plain, Md5>) return Md5Finish(state);
+    if constexpr (std::is_same_v<Plain, Blake2b>) return Blake2bFinish(state);
+    if constexpr (std::is_same_v<Plain, Xxh>) return XxhFinish(state);
+  }();
+  std::copy_n(digest.begin(), std::min(size, digest.size()), out.begin());
+  return true;
 }
 
-// The digest's bytes, in the order its hex is written.
-std::array<unsigned char, kMaxDigestSize> FinishedBytes(Digest& digest, std::size_t& size) {
-  std::array<unsigned char, kMaxDigestSize> bytes{};
+// The digest's bytes, in the order its hex is written; `size` 0 where
+// there are none.
+DigestBytes FinishedBytes(Digest& digest, std::size_t& size) {
+  DigestBytes bytes{};
   const AlgorithmInfo& row = InfoOf(digest.algorithm);
   size = row.digest_size;
-  Digest::State& state = digest.state;
-  switch (row.engine) {
-    case Engine::kLibgcrypt: {
-      const unsigned char* read = gcry_md_read(*std::get_if<gcry_md_hd_t>(&state), digest.library_id);
-      if (read == nullptr) size = 0;
-      if (read != nullptr) std::memcpy(bytes.data(), read, size);
-      break;
-    }
-    case Engine::kMd5: {
-      const auto md5 = Md5Finish(*std::get_if<Md5>(&state));
-      std::copy(md5.begin(), md5.end(), bytes.begin());
-      break;
-    }
-    case Engine::kBlake2b: bytes = Blake2bFinish(*std::get_if<Blake2b>(&state)); break;
-    case Engine::kXxh32:
-    case Engine::kXxh64:
-    case Engine::kXxh3:
-    case Engine::kXxh128: {
-      const auto xxh = XxhFinish(*std::get_if<Xxh>(&state));
-      std::copy_n(xxh.begin(), size, bytes.begin());
-      break;
-    }
-  }
+  const bool done =
+      std::visit([&](auto& state) { return Finish(state, digest.library_id, size, bytes); }, digest.state);
+  if (!done) size = 0;
   if (row.little_endian) std::reverse(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
   return bytes;
 }
@@ -219,9 +225,7 @@ Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const Status& started = LibraryStarted(); !started) return started.failure();
   const AlgorithmInfo& row = InfoOf(algorithm);
   if (row.engine == Engine::kLibgcrypt) return NewLibraryDigest(algorithm);
-  Result<Digest::State> fresh = FreshState(row);
-  if (!fresh) return fresh.failure();
-  return Wrap(*fresh, 0, algorithm);
+  return Wrap(kStartStates[static_cast<std::size_t>(row.engine)](row), 0, algorithm);
 }
 
 Result<DigestState> CopyDigest(const Digest& source) {
@@ -233,21 +237,12 @@ Result<DigestState> CopyDigest(const Digest& source) {
 }
 
 void AddBytes(Digest& digest, std::span<const char> bytes) {
-  Digest::State& state = digest.state;
-  switch (InfoOf(digest.algorithm).engine) {
-    case Engine::kLibgcrypt: gcry_md_write(*std::get_if<gcry_md_hd_t>(&state), bytes.data(), bytes.size()); break;
-    case Engine::kMd5: Md5Add(*std::get_if<Md5>(&state), bytes); break;
-    case Engine::kBlake2b: Blake2bAdd(*std::get_if<Blake2b>(&state), bytes); break;
-    case Engine::kXxh32:
-    case Engine::kXxh64:
-    case Engine::kXxh3:
-    case Engine::kXxh128: XxhAdd(*std::get_if<Xxh>(&state), bytes); break;
-  }
+  std::visit([&](auto& state) { Add(state, bytes); }, digest.state);
 }
 
 Result<std::string> FinishHex(Digest& state) {
   std::size_t size = 0;
-  const std::array<unsigned char, kMaxDigestSize> bytes = FinishedBytes(state, size);
+  const DigestBytes bytes = FinishedBytes(state, size);
   if (size == 0) return Failure{"digest library gave no digest", {}};
   return HexDigest({bytes.data(), size});
 }
