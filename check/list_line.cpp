@@ -2,6 +2,8 @@
 // Copyright 2026 the ninesum authors
 #include "check/list_line.h"
 
+#include <algorithm>
+
 #include "check/base64.h"
 
 namespace {
@@ -181,7 +183,10 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
 
 std::optional<ListEntry> ParseSfvLine(std::string_view line) {
   if (line.find('\0') != std::string_view::npos) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  // A line that ends in CRLF was written on Windows, where a backslash
+  // can only part folders: it reads as a slash here, as rhash reads it.
+  const bool windows = !line.empty() && line.back() == '\r';
+  if (windows) line.remove_suffix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   const std::size_t blank = line.find_last_of(" \t");
   if (blank == std::string_view::npos || line.size() - blank - 1 != 8) return std::nullopt;
@@ -189,7 +194,9 @@ std::optional<ListEntry> ParseSfvLine(std::string_view line) {
   std::string_view path = line.substr(0, blank);
   while (!path.empty() && IsBlank(path.back())) path.remove_suffix(1);
   if (!crc || path.empty() || IsSfvComment(path)) return std::nullopt;
-  return ListEntry{LineForm::kSfv, Algorithm::kCrc32, std::move(*crc), std::string(path), false};
+  std::string name(path);
+  if (windows) std::replace(name.begin(), name.end(), '\\', '/');
+  return ListEntry{LineForm::kSfv, Algorithm::kCrc32, std::move(*crc), std::move(name), false};
 }
 
 bool IsSfvComment(std::string_view line) { return !line.empty() && line.front() == ';'; }

@@ -51,7 +51,8 @@ std::optional<ListEntry> ParseListLine(std::string_view line);
 
 // SFV lists: a line of a path, blanks and the file's CRC-32 in 8 hex
 // digits, the last field; the path may hold blanks and is taken as it
-// stands (no escapes). The form says nothing an untagged line could not
+// stands (no escapes), but that on a line ending in CRLF, as Windows tools
+// write it, a backslash parts folders. The form says nothing an untagged line could not
 // also be taken for ("HEX PATH" with an 8-digit path), so it is read only
 // in a list known to be SFV (SfvList). nullopt: not such a line.
 std::optional<ListEntry> ParseSfvLine(std::string_view line);

@@ -279,7 +279,9 @@ TEST(ParseSfvLine, PathThenEightHexDigits) {
       {"a\t352441c2\r", "a", "352441c2"},
       {"a   352441c2  ", "a", "352441c2"},
       {"  lead 352441c2", "  lead", "352441c2"},
-      {"C:\\dir\\f.txt 352441c2", "C:\\dir\\f.txt", "352441c2"},
+      {"dir\\f.txt 352441c2", "dir\\f.txt", "352441c2"},
+      // written on Windows: a backslash parts folders
+      {"dir\\sub\\f.txt 352441C2\r", "dir/sub/f.txt", "352441c2"},
       {"0123456789abcdef0123456789abcdef 352441c2", "0123456789abcdef0123456789abcdef", "352441c2"},
       // not SFV: the digest first, a CRC of another length or not hex,
       // no path, a comment
