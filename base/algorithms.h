@@ -2,7 +2,7 @@
 // Copyright 2026 the ninesum authors
 // The table of digest algorithms: every digest that ninesum computes or
 // that a checksum list it reads may hold (coreutils' family, xxhsum, SFV).
-// One row per algorithm, with the names lists give it and the library's own name for
+// One row per algorithm, with the names lists give it and what computes
 // it, so that the list reader, the verifier and the digest layer read the
 // same facts from one place.
 #pragma once
@@ -74,7 +74,7 @@ enum class Engine : unsigned char {
   kLibgcrypt,  // libgcrypt, by the row's library name
   kMd5,        // digest/md5
   kBlake2b,    // digest/blake2b, at the row's length: libgcrypt has only four
-  kXxh32,      // libxxhash
+  kXxh32,      // digest/xxhash, from libxxhash-dev
   kXxh64,
   kXxh3,
   kXxh128,
