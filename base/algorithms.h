@@ -169,13 +169,14 @@ inline constexpr AlgorithmInfo kFixedRows[] = {
     {Algorithm::kCrc32,       "CRC-32",      {"CRC32"},                        {},                               4,  "CRC32", true, Engine::kLibgcrypt, {"sfv", "crc"}},
     // xxhsum's, its canonical (big-endian) hex first; --little-endian
     // writes the bytes the other way round and says so in its tags.
+    // XXH128 is rare beside MD5, whose lists are far more common.
     {Algorithm::kXxh32,       "XXH32",       {"XXH32"},                        {},                               4,  {}, false, Engine::kXxh32,  {"xxh", "xxhash"}},
     {Algorithm::kXxh32Le,     "XXH32_LE",    {"XXH32_LE"},                     {},                               4,  {}, true,  Engine::kXxh32,  {"xxh", "xxhash"}, true},
     {Algorithm::kXxh64,       "XXH64",       {"XXH64"},                        {},                               8,  {}, false, Engine::kXxh64,  {"xxh", "xxhash"}},
     {Algorithm::kXxh64Le,     "XXH64_LE",    {"XXH64_LE"},                     {},                               8,  {}, true,  Engine::kXxh64,  {"xxh", "xxhash"}, true},
     {Algorithm::kXxh3,        "XXH3",        {"XXH3", "XXH3_64"},              {},                               8,  {}, false, Engine::kXxh3,   {"xxh", "xxhash"}},
     {Algorithm::kXxh3Le,      "XXH3_LE",     {"XXH3_LE"},                      {},                               8,  {}, true,  Engine::kXxh3,   {"xxh", "xxhash"}, true},
-    {Algorithm::kXxh128,      "XXH128",      {"XXH128"},                       {},                               16, {}, false, Engine::kXxh128, {"xxh", "xxhash"}},
+    {Algorithm::kXxh128,      "XXH128",      {"XXH128"},                       {},                               16, {}, true,  Engine::kXxh128, {"xxh", "xxhash"}},
     {Algorithm::kXxh128Le,    "XXH128_LE",   {"XXH128_LE"},                    {},                               16, {}, true,  Engine::kXxh128, {"xxh", "xxhash"}, true},
 };
 // clang-format on

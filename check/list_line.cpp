@@ -3,6 +3,8 @@
 #include "check/list_line.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "check/base64.h"
 
@@ -75,27 +77,57 @@ std::optional<ListEntry> Assemble(LineForm form, std::optional<Algorithm> tagged
   return ListEntry{form, tagged, std::move(*hex), std::move(*path), escaped};
 }
 
-bool Spells(const Spellings& names, std::string_view spelling) {
-  for (std::string_view name : names) {
-    if (!name.empty() && name == spelling) return true;
+// Every spelling of the table, tags and OpenSSL names alike, with its
+// row, sorted by its text: a line's tag is looked up, not searched for
+// through some ninety rows.
+struct Spelled {
+  std::string_view text;
+  Algorithm algorithm;
+};
+
+constexpr std::size_t CountSpellings() {
+  std::size_t count = 0;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    for (const Spellings* names : {&row.tags, &row.openssl}) {
+      for (std::string_view name : *names) count += name.empty() ? 0 : 1;
+    }
   }
-  return false;
+  return count;
+}
+
+constexpr auto kSpelled = [] {
+  std::array<Spelled, CountSpellings()> all{};
+  std::size_t at = 0;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    for (const Spellings* names : {&row.tags, &row.openssl}) {
+      for (std::string_view name : *names) {
+        if (!name.empty()) all[at++] = {name, row.algorithm};
+      }
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const Spelled& a, const Spelled& b) { return a.text < b.text; });
+  return all;
+}();
+
+// The rows spelt `spelling`, one or more (a family's shared tag).
+std::span<const Spelled> RowsSpelled(std::string_view spelling) {
+  const auto [first, last] = std::equal_range(kSpelled.begin(), kSpelled.end(), Spelled{spelling, Algorithm::kMd5},
+                                              [](const Spelled& a, const Spelled& b) { return a.text < b.text; });
+  return {first, last};
 }
 
 // The row that `spelling` names whose digest is `digest_size` bytes long: a
 // family's shared tag ("BLAKE2b") means the row of the digest's length.
 std::optional<Algorithm> AlgorithmSpelled(std::string_view spelling, std::size_t digest_size) {
-  for (const AlgorithmInfo& row : kAlgorithms) {
-    if (row.digest_size == digest_size && (Spells(row.tags, spelling) || Spells(row.openssl, spelling))) {
-      return row.algorithm;
-    }
+  for (const Spelled& spelled : RowsSpelled(spelling)) {
+    if (InfoOf(spelled.algorithm).digest_size == digest_size) return spelled.algorithm;
   }
   return std::nullopt;
 }
 
-// The spelling at the start of `rest` that a '(' follows, directly or after
-// blanks, and the form that makes: the longest, so that "SHA512/256" is not
-// read as "SHA512".
+// The tag at the start of `rest`, the text before its first '(' less the
+// blanks before it, where that is a spelling of the table; the blanks make
+// the tagged form (rhash pads its tags with several), none the openssl one.
 struct TagStart {
   std::string_view spelling;
   LineForm form;
@@ -103,21 +135,12 @@ struct TagStart {
 };
 
 std::optional<TagStart> FindTag(std::string_view rest) {
-  std::optional<TagStart> found;
-  for (const AlgorithmInfo& row : kAlgorithms) {
-    for (const Spellings* names : {&row.tags, &row.openssl}) {
-      for (std::string_view name : *names) {
-        if (name.empty() || !rest.starts_with(name) || (found && found->spelling.size() >= name.size())) continue;
-        std::string_view after = rest.substr(name.size());
-        std::string_view open = SkipBlanks(after);
-        if (open.empty() || open.front() != '(') continue;
-        // Blanks before the parenthesis are the tagged form; rhash pads
-        // its tags with several.
-        found = TagStart{name, open.size() < after.size() ? LineForm::kTagged : LineForm::kOpenssl, open.substr(1)};
-      }
-    }
-  }
-  return found;
+  const std::size_t open = rest.find('(');
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string_view name = rest.substr(0, open);
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  if (name.empty() || RowsSpelled(name).empty()) return std::nullopt;
+  return TagStart{name, name.size() < open ? LineForm::kTagged : LineForm::kOpenssl, rest.substr(open + 1)};
 }
 
 // `rest` follows the opening parenthesis. The path ends at the last closing
@@ -173,11 +196,7 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   std::string_view rest = SkipBlanks(line);
   bool escaped = !rest.empty() && rest.front() == '\\';
   if (escaped) rest.remove_prefix(1);
-  // Only a line with a parenthesis can be tagged: the common untagged
-  // line is spared the search through every spelling.
-  if (rest.find('(') != std::string_view::npos) {
-    if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
-  }
+  if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
   return ParseUntagged(rest, escaped);
 }
 

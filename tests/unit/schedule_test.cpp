@@ -76,6 +76,35 @@ TEST(LeaveLanes, WhenReadingAgainAloneCostsLessThanTheLanesLeft) {
   }
 }
 
+// The first candidate is known where it is the only one, the only common
+// one beside rare ones (MD5 beside XXH128 and BLAKE2b-128), or one an
+// earlier line matched; the list's name alone is a guess.
+TEST(FirstCandidateKnown, OnlyOneOnlyCommonOneOrLearned) {
+  struct Case {
+    const char* list_name;
+    std::size_t hex_digits;
+    std::optional<Algorithm> learned;
+    bool known;
+  } cases[] = {
+      {"SUMS", 32, std::nullopt, true},        {"SUMS", 8, std::nullopt, true},
+      {"SUMS", 64, std::nullopt, false},       {"SUMS", 16, std::nullopt, false},
+      {"x.xxh128", 32, std::nullopt, false},   {"x.xxh128", 32, A::kXxh128, true},
+      {"SHA256SUMS", 64, std::nullopt, false}, {"SUMS", 64, A::kSha256, true},
+      {"B2SUMS", 50, std::nullopt, true},      {"SUMS", 40, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    lines.hints.named = AlgorithmsNamedBy(c.list_name);
+    if (c.learned) lines.hints.matched.Learn(*c.learned);
+    Job& job = lines.jobs.emplace_back();
+    job.entry = ParseListLine(std::string(c.hex_digits, 'a') + "  f");
+    job.candidates = Candidates(*job.entry, {}, lines.hints.named);
+    job.hints = &lines.hints;
+    OrderJob(job);
+    EXPECT_EQ(FirstCandidateKnown(job), c.known) << c.list_name << " " << c.hex_digits;
+  }
+}
+
 TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
   const Staff two{2, 0, 64};
   {
@@ -97,10 +126,8 @@ TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
     }
   }
   {
-    // Too few waiting to fill half the lanes: a batch. (32 digits are
-    // MD5 or XXH128: a line has shown MD5.)
+    // Too few waiting to fill half the lanes: a batch.
     Lines lines;
-    lines.hints.matched.Learn(A::kMd5);
     for (int i = 0; i < 3; ++i) lines.Add(Untagged(32));
     const Plan plan = PlanNext(lines.Pending(), two);
     EXPECT_EQ(plan.kind, Plan::Kind::kBatch);
@@ -110,7 +137,6 @@ TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
   {
     // A file that left the lanes, or is read again, never goes back in.
     Lines lines;
-    lines.hints.matched.Learn(A::kMd5);
     for (int i = 0; i < 40; ++i) lines.Add(Untagged(32));
     lines.jobs.front().single_stream = true;
     EXPECT_EQ(PlanNext(lines.Pending(), two).kind, Plan::Kind::kBatch);
@@ -263,7 +289,6 @@ TEST(LaneJobs, FileLeftAloneLeavesTheLanes) {
   const std::string dir = dir_template;
   constexpr std::size_t kLarge = 16 << 20;
   Lines lines;
-  lines.hints.matched.Learn(A::kMd5);  // a list that has shown MD5 (32 digits are XXH128's too)
   lines.Add(Md5Of(kLarge, 'L') + "  " + MemoryFile(dir, "large", kLarge, 'L'));
   for (int i = 0; i < 64; ++i) {
     const char fill = static_cast<char>('a' + i % 26);
