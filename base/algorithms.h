@@ -18,6 +18,7 @@ enum class Algorithm {
   kSha1,
   kSha224,
   kSha256,
+  kBlake3,
   kSha384,
   kSha512,
   kSha512_224,
@@ -74,6 +75,7 @@ enum class Engine : unsigned char {
   kLibgcrypt,  // libgcrypt, by the row's library name
   kMd5,        // digest/md5
   kBlake2b,    // digest/blake2b, at the row's length: libgcrypt has only four
+  kBlake3,     // digest/blake3: no library of the distribution has it
   kXxh32,      // digest/xxhash, from libxxhash-dev
   kXxh64,
   kXxh3,
@@ -95,6 +97,10 @@ struct AlgorithmInfo {
   // the common algorithms of its length, in a read of its own, so that a
   // slow rare digest (SM3) does not set the pace for the common ones.
   bool rare = false;
+  // Common, and so much cheaper than the others of its length that a
+  // second read tries it alone, before them: a file of its lines then pays
+  // for no slow digest beside it.
+  bool quick = false;
   Engine engine = Engine::kLibgcrypt;
   // Words of a list's name that point at the row beside its own name and
   // tags ("b2" in B2SUMS, "xxh" in XXHSUMS, "sfv"), folded as list names
@@ -151,10 +157,11 @@ inline constexpr LibraryBlake2b kLibraryBlake2b[] = {
 // Within one digest length, the rows stand in the order of how common they
 // are in checksum lists: that order is the one untagged lines try them in.
 inline constexpr AlgorithmInfo kFixedRows[] = {
-    {Algorithm::kMd5,         "MD5",         {"MD5"},                          {"MD5"},                          16, "MD5", false, Engine::kMd5},
+    {Algorithm::kMd5,         "MD5",         {"MD5"},                          {"MD5"},                          16, "MD5", false, false, Engine::kMd5},
     {Algorithm::kSha1,        "SHA-1",       {"SHA1", "SHA-1"},                {"SHA1"},                         20, "SHA1"},
     {Algorithm::kSha224,      "SHA-224",     {"SHA224", "SHA-224"},            {"SHA2-224", "SHA224"},           28, "SHA224"},
     {Algorithm::kSha256,      "SHA-256",     {"SHA256", "SHA-256"},            {"SHA2-256", "SHA256"},           32, "SHA256"},
+    {Algorithm::kBlake3,      "BLAKE3",      {"BLAKE3"},                       {},                               32, {}, false, true, Engine::kBlake3, {"b3", "blake3"}},
     {Algorithm::kSha384,      "SHA-384",     {"SHA384", "SHA-384"},            {"SHA2-384", "SHA384"},           48, "SHA384"},
     {Algorithm::kSha512,      "SHA-512",     {"SHA512", "SHA-512"},            {"SHA2-512", "SHA512"},           64, "SHA512"},
     {Algorithm::kSha512_224,  "SHA-512/224", {"SHA512/224", "SHA-512/224"},    {"SHA2-512/224", "SHA512-224"},   28, "SHA512_224", true},
@@ -166,18 +173,18 @@ inline constexpr AlgorithmInfo kFixedRows[] = {
     {Algorithm::kRipemd160,   "RIPEMD-160",  {"RMD160", "RIPEMD160", "RIPEMD-160"}, {"RIPEMD-160", "RIPEMD160", "RMD160"}, 20, "RIPEMD160"},
     {Algorithm::kSm3,         "SM3",         {"SM3"},                          {"SM3"},                          32, "SM3", true},
     // The CRC of SFV lists (cksfv, rhash --sfv): ISO 3309's, as libgcrypt's CRC32.
-    {Algorithm::kCrc32,       "CRC-32",      {"CRC32"},                        {},                               4,  "CRC32", true, Engine::kLibgcrypt, {"sfv", "crc"}},
+    {Algorithm::kCrc32,       "CRC-32",      {"CRC32"},                        {},                               4,  "CRC32", true, false, Engine::kLibgcrypt, {"sfv", "crc"}},
     // xxhsum's, its canonical (big-endian) hex first; --little-endian
     // writes the bytes the other way round and says so in its tags.
     // XXH128 is rare beside MD5, whose lists are far more common.
-    {Algorithm::kXxh32,       "XXH32",       {"XXH32"},                        {},                               4,  {}, false, Engine::kXxh32,  {"xxh", "xxhash"}},
-    {Algorithm::kXxh32Le,     "XXH32_LE",    {"XXH32_LE"},                     {},                               4,  {}, true,  Engine::kXxh32,  {"xxh", "xxhash"}, true},
-    {Algorithm::kXxh64,       "XXH64",       {"XXH64"},                        {},                               8,  {}, false, Engine::kXxh64,  {"xxh", "xxhash"}},
-    {Algorithm::kXxh64Le,     "XXH64_LE",    {"XXH64_LE"},                     {},                               8,  {}, true,  Engine::kXxh64,  {"xxh", "xxhash"}, true},
-    {Algorithm::kXxh3,        "XXH3",        {"XXH3", "XXH3_64"},              {},                               8,  {}, false, Engine::kXxh3,   {"xxh", "xxhash"}},
-    {Algorithm::kXxh3Le,      "XXH3_LE",     {"XXH3_LE"},                      {},                               8,  {}, true,  Engine::kXxh3,   {"xxh", "xxhash"}, true},
-    {Algorithm::kXxh128,      "XXH128",      {"XXH128"},                       {},                               16, {}, true,  Engine::kXxh128, {"xxh", "xxhash"}},
-    {Algorithm::kXxh128Le,    "XXH128_LE",   {"XXH128_LE"},                    {},                               16, {}, true,  Engine::kXxh128, {"xxh", "xxhash"}, true},
+    {Algorithm::kXxh32,       "XXH32",       {"XXH32"},                        {},                               4,  {}, false, false, Engine::kXxh32,  {"xxh", "xxhash"}},
+    {Algorithm::kXxh32Le,     "XXH32_LE",    {"XXH32_LE"},                     {},                               4,  {}, true, false,  Engine::kXxh32,  {"xxh", "xxhash"}, true},
+    {Algorithm::kXxh64,       "XXH64",       {"XXH64"},                        {},                               8,  {}, false, false, Engine::kXxh64,  {"xxh", "xxhash"}},
+    {Algorithm::kXxh64Le,     "XXH64_LE",    {"XXH64_LE"},                     {},                               8,  {}, true, false,  Engine::kXxh64,  {"xxh", "xxhash"}, true},
+    {Algorithm::kXxh3,        "XXH3",        {"XXH3", "XXH3_64"},              {},                               8,  {}, false, false, Engine::kXxh3,   {"xxh", "xxhash"}},
+    {Algorithm::kXxh3Le,      "XXH3_LE",     {"XXH3_LE"},                      {},                               8,  {}, true, false,  Engine::kXxh3,   {"xxh", "xxhash"}, true},
+    {Algorithm::kXxh128,      "XXH128",      {"XXH128"},                       {},                               16, {}, true, false,  Engine::kXxh128, {"xxh", "xxhash"}},
+    {Algorithm::kXxh128Le,    "XXH128_LE",   {"XXH128_LE"},                    {},                               16, {}, true, false,  Engine::kXxh128, {"xxh", "xxhash"}, true},
 };
 // clang-format on
 
@@ -204,6 +211,7 @@ constexpr AlgorithmInfo Blake2bRow(std::size_t index) {
                     bits / 8,
                     {},
                     true,
+                    false,
                     Engine::kBlake2b,
                     {"b2", "blake2b", "blake2"}};
   for (const LibraryBlake2b& known : kLibraryBlake2b) {
@@ -257,10 +265,9 @@ inline constexpr bool RowsFollowEnum() {
 }
 static_assert(RowsFollowEnum(), "kAlgorithms must list the algorithms in the order of the enumeration");
 static_assert(kMaxDigestSize == 64, "hex buffers and the list reader assume digests of at most 64 bytes");
-static_assert(kMaxCandidates == 5,
-              "a 32-byte digest has five algorithms (SHA-256, SHA-512/256, SHA3-256, SM3 and "
-              "BLAKE2b-256), and so has an 8-byte one (XXH64, XXH3, their little-endian forms "
-              "and BLAKE2b-64); a new row of a shared length must be meant");
+static_assert(kMaxCandidates == 6,
+              "a 32-byte digest has six algorithms: SHA-256, BLAKE3, SHA-512/256, SHA3-256, SM3 "
+              "and BLAKE2b-256; a new row of a shared length must be meant");
 static_assert(kAlgorithms.back().algorithm == Algorithm::kBlake2b_512 && kAlgorithms.back().digest_size == 64,
               "the BLAKE2b rows run from 8 to 512 bits");
 

@@ -16,8 +16,8 @@
 namespace {
 
 // The tools --tool names: ninesum's nine, and the other producers of
-// lists as common: coreutils' sha224sum and b2sum, xxhsum and its links,
-// and cksfv. Each stands for a run of rows of the algorithm table: b2sum
+// lists as common: coreutils' sha224sum and b2sum, b3sum (Debian's own,
+// beside coreutils), xxhsum and its links, and cksfv. Each stands for a run of rows of the algorithm table: b2sum
 // writes BLAKE2b of any length it is asked for, each xxhsum digest comes
 // in two byte orders.
 struct CheckTool {
@@ -36,6 +36,7 @@ constexpr CheckTool kExtraTools[] = {
     {"xxh3sum",   Algorithm::kXxh3,    Algorithm::kXxh3Le},
     {"xxh128sum", Algorithm::kXxh128,  Algorithm::kXxh128Le},
     {"b2sum",     Algorithm::kBlake2b_8, Algorithm::kBlake2b_512},
+    {"b3sum",     Algorithm::kBlake3,    Algorithm::kBlake3},
 };
 // clang-format on
 

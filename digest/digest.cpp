@@ -19,16 +19,18 @@
 #include <variant>
 
 #include "digest/blake2b.h"
+#include "digest/blake3.h"
 #include "digest/md5.h"
 #include "digest/xxhash.h"
 
 // A state of whichever engine the algorithm's row names. MD5 is computed
 // by digest/md5, which is faster than the library's at the sizes file mode
 // feeds (bench/md5_bench.cpp); BLAKE2b at the lengths libgcrypt lacks by
-// digest/blake2b; the xxHash family by digest/xxhash. All but libgcrypt's
+// digest/blake2b; BLAKE3, which no library of the distribution has, by
+// digest/blake3; the xxHash family by digest/xxhash. All but libgcrypt's
 // states are plain values: only libgcrypt's hold a handle.
 struct Digest {
-  using State = std::variant<gcry_md_hd_t, Md5, Blake2b, Xxh>;
+  using State = std::variant<gcry_md_hd_t, Md5, Blake2b, Blake3, Xxh>;
   State state;
   int library_id;  // libgcrypt's number, for a handle
   Algorithm algorithm;
@@ -150,6 +152,7 @@ constexpr StartState kStartStates[] = {
     nullptr,  // libgcrypt: a handle, by NewLibraryDigest
     [](const AlgorithmInfo&) { return Digest::State(Md5{}); },
     [](const AlgorithmInfo& row) { return Digest::State(Blake2bStart(row.digest_size)); },
+    [](const AlgorithmInfo&) { return Digest::State(NewBlake3()); },
     [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k32)); },
     [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k64)); },
     [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k3)); },
@@ -164,6 +167,7 @@ using DigestBytes = std::array<unsigned char, kMaxDigestSize>;
 void Add(gcry_md_hd_t handle, std::span<const char> bytes) { gcry_md_write(handle, bytes.data(), bytes.size()); }
 void Add(Md5& state, std::span<const char> bytes) { Md5Add(state, bytes); }
 void Add(Blake2b& state, std::span<const char> bytes) { Blake2bAdd(state, bytes); }
+void Add(Blake3& state, std::span<const char> bytes) { Blake3Add(state, bytes); }
 void Add(Xxh& state, std::span<const char> bytes) { XxhAdd(state, bytes); }
 
 // The library's digest, or nothing (size 0) where it gives none.
@@ -177,6 +181,7 @@ bool Finish(const Plain& state, int /*library_id*/, std::size_t size, DigestByte
   auto digest = [&] {
     if constexpr (std::is_same_v<Plain, Md5>) return Md5Finish(state);
     if constexpr (std::is_same_v<Plain, Blake2b>) return Blake2bFinish(state);
+    if constexpr (std::is_same_v<Plain, Blake3>) return Blake3Finish(state);
     if constexpr (std::is_same_v<Plain, Xxh>) return XxhFinish(state);
   }();
   std::copy_n(digest.begin(), std::min(size, digest.size()), out.begin());

@@ -52,7 +52,8 @@ TEST(Candidates, TagThenForcedToolThenEveryAlgorithmOfTheLength) {
       {Line(32), {}, "SUMS", {A::kMd5, A::kXxh128, A::kXxh128Le, Blake2bOf(128)}},
       {Line(40), {}, "SUMS", {A::kSha1, A::kRipemd160, A::kBlake2b_160}},
       {Line(56), {}, "SUMS", {A::kSha224, A::kSha512_224, A::kSha3_224, Blake2bOf(224)}},
-      {Line(64), {}, "SUMS", {A::kSha256, A::kSha512_256, A::kSha3_256, A::kSm3, A::kBlake2b_256}},
+      {Line(64), {}, "SUMS", {A::kSha256, A::kBlake3, A::kSha512_256, A::kSha3_256, A::kSm3, A::kBlake2b_256}},
+      {Line(64), Set({A::kBlake3}), "SUMS", {A::kBlake3}},
       {Line(96), {}, "SUMS", {A::kSha384, A::kSha3_384, A::kBlake2b_384}},
       {Line(128), {}, "SUMS", {A::kSha512, A::kSha3_512, A::kBlake2b_512}},
       // a length of BLAKE2b alone wants a hint: --tool or the list's name
@@ -98,6 +99,12 @@ TEST(OrderCandidates, EarlierMatchThenNameThenTableOrder) {
       {"x.b2", 64, std::nullopt, A::kBlake2b_256},
       {"SHA512256SUMS", 64, std::nullopt, A::kSha512_256},
       {"x.sm3", 64, std::nullopt, A::kSm3},
+      // b3sum's lists
+      {"B3SUMS", 64, std::nullopt, A::kBlake3},
+      {"release.b3", 64, std::nullopt, A::kBlake3},
+      {"x.iso.blake3", 64, std::nullopt, A::kBlake3},
+      {"BLAKE3SUMS.txt", 64, std::nullopt, A::kBlake3},
+      {"B3SUMS", 64, A::kSha256, A::kSha256},
       {"/var/lib/dpkg/info/bash.md5sums", 32, std::nullopt, A::kMd5},
       {"RMD160SUMS", 40, std::nullopt, A::kRipemd160},
       // a name for another length says nothing about this one
