@@ -211,6 +211,7 @@ class ListRun {
   void ReadAhead() {
     fresh_.clear();
     ReadLines();
+    PlaceOnDisks();
     SortForDisks(fresh_);
     pool_.Submit(fresh_);
   }
@@ -282,23 +283,52 @@ class ListRun {
   // machines' disks call themselves rotational whatever backs them). The
   // look goes with the job, for its worker to open the file without
   // another; a look that fails leaves the file to its worker, which says
-  // why.
+  // why. A spinning folder's later files are placed afterwards, together
+  // (PlaceOnDisks).
   void LocateOnDisk(Job& job) {
     const std::string_view path = job.entry->path;
     const std::size_t slash = path.rfind('/');
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-    if (folder == last_folder_ && !folder_spins_) return;
-    last_folder_.assign(folder);
+    const bool known_folder = folder == last_folder_;
+    if (known_folder && !folder_spins_) return;
+    if (!known_folder) {
+      last_folder_.assign(folder);
+      folder_spins_ = false;
+    }
     struct stat looked;
-    folder_spins_ = false;
     if (stat(job.entry->path.c_str(), &looked) != 0) return;
     job.look = FileLook{looked.st_dev, looked.st_ino, looked.st_mode};
     if (!S_ISREG(looked.st_mode) || !storage_.IsRotational(looked.st_dev)) return;
-    const std::optional<DiskPlace> place = PlaceUnlessCached(job.entry->path, looked.st_ino);
-    if (!place) return;
-    folder_spins_ = on_disks_ = true;
     job.turns = &turns_;
-    job.place = PlaceKey(*place);
+    job.place = PlaceKey({DiskPlace::Kind::kInode, looked.st_ino});
+    if (known_folder) {
+      to_place_.push_back(&job);
+      return;
+    }
+    const std::optional<DiskPlace> place = PlaceUnlessCached(job.entry->path, looked.st_ino);
+    folder_spins_ = place.has_value();
+    // Once set, for the rest of the read-ahead: its jobs wait to be put in
+    // their disks' order before any is handed over.
+    on_disks_ = on_disks_ || folder_spins_;
+    if (!place) job.turns = nullptr;
+    if (place) job.place = PlaceKey(*place);
+  }
+
+  // Places the spinning folders' files read ahead after each one's first:
+  // opened (for the page cache and FIEMAP) in the order of their inodes,
+  // whatever the list's, since on a cold disk these look-ups read the
+  // inodes and extents that lie in that order. A file whose start is in
+  // the page cache is read as from memory after all.
+  void PlaceOnDisks() {
+    std::sort(to_place_.begin(), to_place_.end(), [](const Job* a, const Job* b) {
+      return a->look->device != b->look->device ? a->look->device < b->look->device : a->look->inode < b->look->inode;
+    });
+    for (Job* job : to_place_) {
+      const std::optional<DiskPlace> place = PlaceUnlessCached(job->entry->path, job->look->inode);
+      if (!place) job->turns = nullptr;
+      if (place) job->place = PlaceKey(*place);
+    }
+    to_place_.clear();
   }
 
   // Writes the results at the front of the window that are done, in order.
@@ -368,6 +398,7 @@ class ListRun {
   bool folder_spins_ = false;
   bool on_disks_ = false;        // some file lies on a spinning disk
   std::vector<Job*> fresh_;      // jobs read ahead, not yet handed to the pool
+  std::vector<Job*> to_place_;   // of those, files on spinning disks still to place
   std::size_t window_text_ = 0;  // bytes of the window's paths and digests
   std::atomic<std::uint64_t> total_read_{0};
   WorkerPool pool_;
