@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/descriptor.h"
+#include "check/mapped_read.h"
 #include "check/shared_read.h"
 #include "digest/digest.h"
 
@@ -35,6 +36,18 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
   }
 }
 
+// Feeds the whole of the file into every state on this thread: from a
+// mapping where that pays, then through reads from where the mapping
+// stopped to the end, so that a file that has grown since it was looked
+// at is judged as a reader would judge it.
+Status DigestWhole(const ListedFile& file, std::span<DigestState> states, std::span<char> block,
+                   FileProgress& progress) {
+  if (file.rereadable && MapsBetter(file.size)) {
+    if (Status mapped = DigestMapped(file.fd, file.size, states, progress); !mapped) return mapped;
+  }
+  return DigestAll(file.fd, states, block, progress);
+}
+
 // One complete read of `file` into a state per algorithm: the one whose
 // digest is `hex`, or none.
 Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
@@ -49,7 +62,7 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
   if (spare_threads > 0 && file.size >= kSharedReadMinimum) {
     digested = DigestShared(file.fd, states, progress, spare_threads);
   }
-  if (!digested) digested = DigestAll(file.fd, states, block, progress);
+  if (!digested) digested = DigestWhole(file, states, block, progress);
   if (!*digested) return digested->failure();
   for (std::size_t i = 0; i < states.size(); ++i) {
     Result<std::string> computed = FinishHex(*states[i]);

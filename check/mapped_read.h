@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// A large file digested where its bytes lie, from a read-only mapping of
+// the page cache, rather than copied out through read(). A file that
+// shrinks while it is mapped is that file's read error, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/result.h"
+#include "check/job.h"
+#include "digest/digest.h"
+
+// Whether a regular file of `size` bytes is digested from a mapping.
+bool MapsBetter(std::uint64_t size);
+
+// Feeds the first `size` bytes of `fd`, a regular file whose offset is 0,
+// into every state from mappings of them, a window at a time, counting
+// them into `progress` as they go. Where a window cannot be mapped (no
+// address space left), it stops there, as it does at `size`: the offset
+// is then left where it stopped, for the caller to read the rest, and
+// what the file has grown by since it was looked at, as a reader would.
+// A file that shrank under the mapping fails with words of its own, and
+// its states are then half-fed: drop them, never finish them.
+[[nodiscard]] Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress);
