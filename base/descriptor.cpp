@@ -8,13 +8,19 @@
 
 #include "base/output.h"
 
-Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
+ReadCount ReadSomeBytes(int fd, std::span<char> buffer) {
   for (;;) {
     const ssize_t n = read(fd, buffer.data(), buffer.size());
-    if (n >= 0) return static_cast<std::size_t>(n);
+    if (n >= 0) return {static_cast<std::size_t>(n), 0};
     if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return ErrnoFailure(errno);
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return {0, errno};
     // No input yet is not the end of it: wait for some.
-    if (Status ready = WaitReady(fd, POLLIN); !ready) return ready.failure();
+    if (Status ready = WaitReady(fd, POLLIN); !ready) return {0, ready.failure().err};
   }
+}
+
+Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
+  const ReadCount got = ReadSomeBytes(fd, buffer);
+  if (got.err != 0) return ErrnoFailure(got.err);
+  return got.bytes;
 }

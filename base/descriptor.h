@@ -17,6 +17,15 @@
 // subject: the caller knows what `fd` is.
 Result<std::size_t> ReadSome(int fd, std::span<char> buffer);
 
+// ReadSome for a caller that must not allocate: the count read, or the
+// errno of the failure in `err` (0: none). Only a failure of poll itself,
+// while waiting on a non-blocking descriptor, makes any text.
+struct ReadCount {
+  std::size_t bytes = 0;
+  int err = 0;
+};
+ReadCount ReadSomeBytes(int fd, std::span<char> buffer);
+
 // Closes a descriptor on every way out of the scope that opened it; errors
 // on closing are of no use to a reader and are ignored.
 class FileCloser {

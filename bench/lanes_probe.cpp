@@ -22,7 +22,7 @@
 
 #include "base/tools.h"
 #include "digest/digest.h"
-#include "digest/lanes.h"
+#include "digest/lane_files.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ double FilesRate(Algorithm algorithm, LanePath path, int memfd, std::size_t file
           if (next == fds.size() || fds[next] < 0) return std::nullopt;
           return LaneFile{fds[next], next++};
         },
-        [](std::size_t, Result<std::string>) {}, read_bytes);
+        [](const LaneOutcome&) {}, read_bytes);
     for (int fd : fds) close(fd);
     if (!run) std::fprintf(stderr, "lanes_probe: %s\n", run.failure().reason.c_str());
   });
@@ -135,11 +135,12 @@ int main(int argc, char** argv) {
   for (const Named& a : kProbedAlgorithms) {
     std::printf("| %s | %.0f |", a.name, LibraryRate(a.algorithm, bytes));
     for (const NamedPath& p : kPaths) {
-      if (LaneCount(a.algorithm, p.path) == 0) {
+      if (LanesFor(a.algorithm, p.path).lanes == 0) {
         std::printf(" - | - |");
         continue;
       }
-      std::printf(" %.0f (%zu lanes) | %.0f |", KernelRate(a.algorithm, p.path, bytes), LaneCount(a.algorithm, p.path),
+      std::printf(" %.0f (%zu lanes) | %.0f |", KernelRate(a.algorithm, p.path, bytes),
+                  LanesFor(a.algorithm, p.path).lanes,
                   FilesRate(a.algorithm, p.path, memfd, kFileBytes, bytes / kFileBytes));
     }
     std::printf("\n");

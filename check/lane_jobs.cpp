@@ -11,12 +11,14 @@
 
 #include "check/schedule.h"
 #include "check/verify_file.h"
+#include "digest/digest.h"
 
 namespace {
 
-// The jobs in the lanes, by lane tag.
+// The jobs in the lanes, by lane tag: a tag is a lane's, and is free again
+// once its file is done or has left.
 struct Slots {
-  std::array<Job*, kMaxLaneFiles> jobs{};
+  std::array<Job*, kMaxLanes> jobs{};
   std::size_t open = 0;
 
   std::size_t Put(Job& job) {
@@ -35,9 +37,9 @@ struct Slots {
 };
 
 // What the lanes' digest of a job's file came to, for its first candidate.
-Result<Match> FirstOutcome(const Job& job, Result<std::string> hex) {
-  if (!hex) return hex.failure();
-  return *hex == job.entry->hex ? Match(job.candidates.front()) : Match();
+Result<Match> FirstOutcome(const Job& job, const LaneOutcome& outcome) {
+  if (outcome.err != 0) return ErrnoFailure(outcome.err);
+  return HexDigest(outcome.digest) == job.entry->hex ? Match(job.candidates.front()) : Match();
 }
 
 // A job out of the lanes with its file open: back to the queue for the
@@ -75,10 +77,10 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
       feed.finished(*job);
     }
   };
-  auto done = [&](std::size_t tag, Result<std::string> hex) {
-    Job& job = slots.Take(tag);
+  auto done = [&](const LaneOutcome& outcome) {
+    Job& job = slots.Take(outcome.tag);
     try {
-      Judge(job, 1, FirstOutcome(job, std::move(hex)));
+      Judge(job, 1, FirstOutcome(job, outcome));
     } catch (...) {
       SettleOutOfMemory(job);
     }
@@ -88,9 +90,8 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
   };
   LaneHooks hooks;
   hooks.read = [&](std::size_t tag, std::size_t bytes) { CountRead(slots.jobs[tag]->progress, bytes); };
-  const std::size_t width = LaneCount(algorithm);
-  const double gain = LaneGain(algorithm);
-  hooks.leave = [width, gain](std::span<const LaneLoad> loads) { return LeaveLanes(loads, width, gain); };
+  const double gain = LanesFor(algorithm).gain;
+  hooks.leave = [gain](std::span<const LaneLoad> loads, std::size_t width) { return LeaveLanes(loads, width, gain); };
   hooks.left = [&](std::size_t tag) {
     Job& job = slots.Take(tag);
     job.single_stream = true;
@@ -100,7 +101,8 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
   try {
     return static_cast<bool>(DigestFilesInLanes(algorithm, next, done, max_files, hooks));
   } catch (...) {
-    // The lanes' start-up alone allocates outside the callbacks.
+    // The lanes allocate only as they start, and a Failure's text made
+    // then may find no memory: the lanes did not start.
     return false;
   }
 }

@@ -13,7 +13,7 @@
 #include <span>
 
 #include "check/job.h"
-#include "digest/lanes.h"
+#include "digest/lane_files.h"
 
 // Where the lanes' jobs come from, and where they go.
 struct LaneFeed {
@@ -27,10 +27,6 @@ struct LaneFeed {
   // Called once the job is settled.
   std::function<void(Job& job)> finished;
 };
-
-// The most files the lanes hold open at once here: the descriptors shared
-// out to each worker are counted in these.
-inline constexpr std::size_t kMaxLaneFiles = 64;
 
 // Runs jobs from `feed` through the lanes of `algorithm`, at most
 // `max_files` open at once, until it gives none. False when the lanes

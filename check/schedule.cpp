@@ -23,7 +23,7 @@ std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const St
     return std::nullopt;
   }
   const Algorithm algorithm = front.candidates.front();
-  const std::size_t lanes = LaneCount(algorithm);
+  const std::size_t lanes = LanesFor(algorithm).lanes;
   // Half the lanes busy beats one stream for every kernel chosen here,
   // with room for the list's tail.
   const std::size_t worthwhile = (lanes + 1) / 2;
@@ -76,8 +76,7 @@ bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain)
 bool LendingPays(const Job& job) {
   const std::span<const Algorithm> next = NextReadOf(job);
   if (next.size() > 1) return true;
-  static const bool sha_extensions = HasShaExtensions();
-  return !(sha_extensions && FastWithShaExtensions(job.candidates.front()));
+  return !(HasShaExtensions() && FastWithShaExtensions(job.candidates.front()));
 }
 
 void SortForDisks(std::span<Job*> jobs) {

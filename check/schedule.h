@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "check/job.h"
-#include "digest/lanes.h"
+#include "digest/lane_files.h"
 
 // The workers' counts as the pool sees them, under its lock.
 struct Staff {

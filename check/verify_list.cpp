@@ -71,6 +71,12 @@ struct Staffing {
   std::size_t files_each;
 };
 
+// The descriptors asked for per worker as the run starts, to be shared out
+// as the files each worker may hold open: at least as many as its widest
+// lanes take, which fewer descriptors would narrow.
+constexpr std::size_t kDescriptorsAskedPerWorker = 64;
+static_assert(kDescriptorsAskedPerWorker >= kMaxLanes);
+
 // Each worker holds a file open, and in its lanes many: ask for as many
 // descriptors as they could use now, then give them back, and share out
 // what there was. With one spare, the run goes one file at a time. `jobs`
@@ -79,7 +85,7 @@ Staffing StaffFor(std::size_t cores, std::size_t jobs) {
   if (jobs != 0) cores = std::min(cores, jobs);
   if (cores <= 1) return {0, 1};
   std::vector<int> probes;
-  for (std::size_t i = 0; i < cores * kMaxLaneFiles; ++i) {
+  for (std::size_t i = 0; i < cores * kDescriptorsAskedPerWorker; ++i) {
     const int fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) break;
     probes.push_back(fd);

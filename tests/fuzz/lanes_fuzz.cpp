@@ -16,7 +16,7 @@
 
 #include "base/tools.h"
 #include "digest/digest.h"
-#include "digest/lanes.h"
+#include "digest/lane_files.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void Turn(Run& run, std::size_t lane, std::size_t piece) {
       return;
     }
     case LaneState::kEnded: return;
-    case LaneState::kFinished: run.digests[feed.message] = TakeLaneDigest(run.set, lane); return;
+    case LaneState::kFinished: run.digests[feed.message] = HexDigest(TakeLaneDigest(run.set, lane).Bytes()); return;
   }
 }
 
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The paths this processor has for the digest (SHA-384 and SHA-512 have AVX-512 alone).
   std::vector<LanePath> paths;
   for (LanePath path : {LanePath::kAvx2, LanePath::kAvx512}) {
-    if (LaneCount(algorithm, path) > 0) paths.push_back(path);
+    if (LanesFor(algorithm, path).lanes > 0) paths.push_back(path);
   }
   if (paths.empty()) return 0;
   const LanePath path = paths[(choice / std::size(kLaneAlgorithmsFuzzed)) % paths.size()];

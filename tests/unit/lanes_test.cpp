@@ -22,7 +22,7 @@
 
 #include "base/tools.h"
 #include "digest/digest.h"
-#include "digest/lanes.h"
+#include "digest/lane_files.h"
 
 namespace {
 
@@ -80,7 +80,8 @@ std::vector<std::string> DigestInLanes(LaneSet& set, const std::vector<std::stri
     }
     if (CompressLanes(set) == 0) return digests;
     for (std::size_t lane = 0; lane < feeds.size(); ++lane) {
-      if (StateOfLane(set, lane) == LaneState::kFinished) digests[feeds[lane].message] = TakeLaneDigest(set, lane);
+      if (StateOfLane(set, lane) == LaneState::kFinished)
+        digests[feeds[lane].message] = HexDigest(TakeLaneDigest(set, lane).Bytes());
     }
   }
 }
@@ -88,7 +89,7 @@ std::vector<std::string> DigestInLanes(LaneSet& set, const std::vector<std::stri
 class LanePathTest : public ::testing::TestWithParam<LanePath> {
  protected:
   void SetUp() override {
-    if (LaneCount(Algorithm::kMd5, GetParam()) == 0) GTEST_SKIP() << "this processor lacks the path";
+    if (LanesFor(Algorithm::kMd5, GetParam()).lanes == 0) GTEST_SKIP() << "this processor lacks the path";
   }
 };
 
@@ -111,11 +112,11 @@ TEST_P(LanePathTest, PublishedMessagesInEveryLane) {
       std::string(1000000, 'a'),
   };
   for (Algorithm algorithm : kLaneAlgorithms) {
-    if (LaneCount(algorithm, GetParam()) == 0) continue;
+    if (LanesFor(algorithm, GetParam()).lanes == 0) continue;
     Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam());
     ASSERT_TRUE(set) << set.failure().reason;
     const std::size_t width = LaneWidth(**set);
-    EXPECT_EQ(width, LaneCount(algorithm, GetParam()));
+    EXPECT_EQ(width, LanesFor(algorithm, GetParam()).lanes);
     // Lane l starts on message l mod 5, and refills take the list in turn.
     std::vector<std::string> messages;
     for (std::size_t turn = 0; turn < published.size(); ++turn) {
@@ -132,7 +133,7 @@ TEST_P(LanePathTest, PublishedMessagesInEveryLane) {
 // SHA-384 and SHA-512 in their 8 AVX-512 lanes against FIPS 180-4's
 // published digests, not libgcrypt's, in every lane at once.
 TEST(Lanes, Sha512FamilyPublishedDigests) {
-  if (LaneCount(Algorithm::kMd5, LanePath::kAvx512) == 0) GTEST_SKIP() << "this processor lacks AVX-512";
+  if (LanesFor(Algorithm::kMd5, LanePath::kAvx512).lanes == 0) GTEST_SKIP() << "this processor lacks AVX-512";
   const std::string two_blocks =
       "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrst"
       "u";
@@ -162,7 +163,7 @@ TEST(Lanes, Sha512FamilyPublishedDigests) {
        "9d0e1809716474cb086e834e310a4a1ced149e9c00f248527972cec5704c2a5b07b8b3dc38ecc4ebae97ddd87f3d8985"},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(LaneCount(c.algorithm, LanePath::kAvx512), 8U);
+    ASSERT_EQ(LanesFor(c.algorithm, LanePath::kAvx512).lanes, 8U);
     Result<LaneSetPtr> set = NewLaneSet(c.algorithm, LanePath::kAvx512);
     ASSERT_TRUE(set) << set.failure().reason;
     const std::vector<std::string> digests = DigestInLanes(**set, std::vector<std::string>(8, c.message), 4096);
@@ -179,7 +180,7 @@ TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
   std::vector<std::string> messages;
   for (unsigned i = 0; i < 40; ++i) messages.push_back(Filler(lengths[(i * 7) % std::size(lengths)], i));
   for (Algorithm algorithm : kLaneAlgorithms) {
-    if (LaneCount(algorithm, GetParam()) == 0) continue;
+    if (LanesFor(algorithm, GetParam()).lanes == 0) continue;
     for (std::size_t piece : {1U, 13U, 64U, 100000U}) {
       Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 256);
       ASSERT_TRUE(set) << set.failure().reason;
@@ -196,7 +197,7 @@ TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
 // others go on with, and its message comes out whole afterwards.
 TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
   for (Algorithm algorithm : kLaneAlgorithms) {
-    if (LaneCount(algorithm, GetParam()) == 0) continue;
+    if (LanesFor(algorithm, GetParam()).lanes == 0) continue;
     Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 1024);
     ASSERT_TRUE(set) << set.failure().reason;
     LaneSet& lanes = **set;
@@ -228,8 +229,8 @@ TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
     }
     ASSERT_EQ(StateOfLane(lanes, 0), LaneState::kFinished);
     ASSERT_EQ(StateOfLane(lanes, 1), LaneState::kFinished);
-    EXPECT_EQ(TakeLaneDigest(lanes, 0), Reference(algorithm, waiting));
-    EXPECT_EQ(TakeLaneDigest(lanes, 1), Reference(algorithm, running));
+    EXPECT_EQ(HexDigest(TakeLaneDigest(lanes, 0).Bytes()), Reference(algorithm, waiting));
+    EXPECT_EQ(HexDigest(TakeLaneDigest(lanes, 1).Bytes()), Reference(algorithm, running));
     EXPECT_EQ(StateOfLane(lanes, 0), LaneState::kIdle);
   }
 }
@@ -261,7 +262,8 @@ class LaneFilesTest : public ::testing::Test {
     return fd;
   }
 
-  // Runs DigestFilesInLanes over `fds` (tag = index): each file's outcome.
+  // Runs DigestFilesInLanes over `fds` (tag = index): each file's outcome,
+  // its digest as hex or its read's errno as the caller's Failure.
   std::map<std::size_t, Result<std::string>> DigestFiles(Algorithm algorithm, LanePath path,
                                                          const std::vector<int>& fds) {
     std::map<std::size_t, Result<std::string>> outcomes;
@@ -272,9 +274,14 @@ class LaneFilesTest : public ::testing::Test {
           if (next == fds.size()) return std::nullopt;
           return LaneFile{fds[next], next++};
         },
-        [&](std::size_t tag, Result<std::string> hex) {
-          EXPECT_FALSE(outcomes.contains(tag)) << "tag " << tag << " done twice";
-          outcomes.emplace(tag, std::move(hex));
+        [&](const LaneOutcome& outcome) {
+          EXPECT_FALSE(outcomes.contains(outcome.tag)) << "tag " << outcome.tag << " done twice";
+          if (outcome.err != 0) {
+            EXPECT_TRUE(outcome.digest.empty()) << "tag " << outcome.tag;
+            outcomes.emplace(outcome.tag, ErrnoFailure(outcome.err));
+          } else {
+            outcomes.emplace(outcome.tag, HexDigest(outcome.digest));
+          }
         });
     EXPECT_TRUE(run) << run.failure().reason;
     return outcomes;
@@ -297,9 +304,9 @@ TEST_F(LaneFilesTest, FilesOfUnequalLengthsOnEveryPath) {
     fds.push_back(OpenFile(contents.back()));
   }
   for (LanePath path : {LanePath::kAvx512, LanePath::kAvx2}) {
-    if (LaneCount(Algorithm::kMd5, path) == 0) continue;
+    if (LanesFor(Algorithm::kMd5, path).lanes == 0) continue;
     for (Algorithm algorithm : kLaneAlgorithms) {
-      if (LaneCount(algorithm, path) == 0) continue;
+      if (LanesFor(algorithm, path).lanes == 0) continue;
       for (int fd : fds) ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
       const std::map<std::size_t, Result<std::string>> outcomes = DigestFiles(algorithm, path, fds);
       ASSERT_EQ(outcomes.size(), fds.size());
@@ -314,7 +321,7 @@ TEST_F(LaneFilesTest, FilesOfUnequalLengthsOnEveryPath) {
 // A descriptor that fails to read (a directory: EISDIR) is that file's
 // failure; the files around it, sharing the lanes, are still right.
 TEST_F(LaneFilesTest, ReadFailureIsThatFileAlone) {
-  if (LaneCount(Algorithm::kMd5) == 0) GTEST_SKIP() << "no lane path here";
+  if (LanesFor(Algorithm::kMd5).lanes == 0) GTEST_SKIP() << "no lane path here";
   std::vector<std::string> contents;
   std::vector<int> fds;
   for (unsigned i = 0; i < 20; ++i) {
@@ -335,6 +342,38 @@ TEST_F(LaneFilesTest, ReadFailureIsThatFileAlone) {
   }
 }
 
+// The leave rule weighs the lanes a run really fills: as many as the
+// descriptors allow, which may be fewer than the kernel has.
+TEST_F(LaneFilesTest, LeaveRuleIsToldTheLanesThatRun) {
+  const std::size_t lanes = LanesFor(Algorithm::kMd5).lanes;
+  if (lanes == 0) GTEST_SKIP() << "no lane path here";
+  std::vector<int> fds;
+  for (unsigned i = 0; i < 20; ++i) fds.push_back(OpenFile(Filler(200000, i)));
+  for (std::size_t max_files : {std::size_t{1}, std::size_t{3}, lanes, std::size_t{64}}) {
+    for (int fd : fds) ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    std::size_t next = 0, done = 0;
+    std::vector<std::size_t> widths;
+    LaneHooks hooks;
+    hooks.leave = [&](std::span<const LaneLoad>, std::size_t width) {
+      widths.push_back(width);
+      return false;
+    };
+    const Status run = DigestFilesInLanes(
+        Algorithm::kMd5,
+        [&]() -> std::optional<LaneFile> {
+          if (next == fds.size()) return std::nullopt;
+          return LaneFile{fds[next], next++, 200000};
+        },
+        [&](const LaneOutcome& outcome) { done += outcome.err == 0 ? 1 : 0; }, max_files, hooks);
+    ASSERT_TRUE(run) << run.failure().reason;
+    EXPECT_EQ(done, fds.size()) << "max_files " << max_files;
+    // A lone lane asks for a file only once its own is done: nothing is
+    // left in the lanes to leave.
+    ASSERT_EQ(widths.empty(), max_files == 1) << "max_files " << max_files;
+    for (std::size_t width : widths) EXPECT_EQ(width, std::min(lanes, max_files)) << "max_files " << max_files;
+  }
+}
+
 // Where there are no lanes the caller is told so before any file is taken.
 TEST(Lanes, NoLanePathTakesNoFile) {
   struct Case {
@@ -347,7 +386,7 @@ TEST(Lanes, NoLanePathTakesNoFile) {
       {Algorithm::kSha512, LanePath::kOff},  {Algorithm::kSha3_256, LanePath::kAvx2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LaneCount(c.algorithm, c.path), 0U);
+    EXPECT_EQ(LanesFor(c.algorithm, c.path).lanes, 0U);
     bool asked = false;
     const Status run = DigestFilesInLanes(
         c.algorithm, c.path,
@@ -355,13 +394,13 @@ TEST(Lanes, NoLanePathTakesNoFile) {
           asked = true;
           return std::nullopt;
         },
-        [](std::size_t, Result<std::string>) {});
+        [](const LaneOutcome&) {});
     EXPECT_FALSE(run);
     EXPECT_FALSE(asked);
   }
 }
 
-bool ProcessorHas(LanePath path) { return path == LanePath::kOff || LaneCount(Algorithm::kMd5, path) > 0; }
+bool ProcessorHas(LanePath path) { return path == LanePath::kOff || LanesFor(Algorithm::kMd5, path).lanes > 0; }
 
 // NINESUM_LANES caps the path, read once per process: each case runs in a
 // fresh copy of this test program.
@@ -380,7 +419,7 @@ TEST(LanesDeathTest, EnvironmentCapsThePath) {
         {
           setenv("NINESUM_LANES", c.value, 1);
           const bool right =
-              ChosenLanePath() == expected && (LaneCount(Algorithm::kMd5) == 0) == (expected == LanePath::kOff);
+              ChosenLanePath() == expected && (LanesFor(Algorithm::kMd5).lanes == 0) == (expected == LanePath::kOff);
           std::_Exit(right ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")

@@ -88,7 +88,7 @@ TEST(PlanNext, LanesOnlyForKnownAlgorithmsBatchesOtherwise) {
     // Once a line has matched, many wait for one algorithm.
     lines.hints.matched.Learn(A::kSha256);
     const Plan taught = PlanNext(lines.Pending(), two);
-    if (LaneCount(A::kSha256) > 0) {
+    if (LanesFor(A::kSha256).lanes > 0) {
       EXPECT_EQ(taught.kind, Plan::Kind::kLanes);
       EXPECT_EQ(taught.algorithm, A::kSha256);
     } else {
@@ -254,7 +254,7 @@ std::string Md5Of(std::size_t size, char fill) {
 // the lanes rather than run alone in them at a lane's rate, and it is
 // then verified on the single stream from its start.
 TEST(LaneJobs, FileLeftAloneLeavesTheLanes) {
-  if (LaneCount(A::kMd5) == 0) GTEST_SKIP() << "no lanes for MD5 here";
+  if (LanesFor(A::kMd5).lanes == 0) GTEST_SKIP() << "no lanes for MD5 here";
   char dir_template[] = "/tmp/ninesum-lanes-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const std::string dir = dir_template;
