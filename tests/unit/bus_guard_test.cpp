@@ -76,24 +76,46 @@ TEST(BusGuard, ALostPageFailsTheGuardedCallAloneOnEveryThread) {
   EXPECT_EQ(failures, std::vector<int>(4, 3));
 }
 
-TEST(BusGuardDeathTest, ASigbusOutsideAGuardKeepsItsAction) {
+void ExitWith42(int) { std::_Exit(42); }
+
+// Sets SIGBUS's action to `handler`, then arms the guard over it, in the
+// child of a death test: the guard is armed once per process.
+void ArmOver(void (*handler)(int)) {
+  struct sigaction before {};
+  before.sa_handler = handler;
+  sigemptyset(&before.sa_mask);
+  sigaction(SIGBUS, &before, nullptr);
+  ArmBusGuard();
+}
+
+void TouchCutPage() {
+  CutMapping mapping;
+  Touch touch{mapping.bytes()};
+  TouchByte(&touch);
+}
+
+void RaiseBus() { raise(SIGBUS); }
+
+// A fault and a sent signal alike, over the default action and over a
+// handler of someone else's (a sanitizer's, say).
+TEST(BusGuardDeathTest, ASigbusOutsideAGuardKeepsTheActionItHad) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ArmBusGuard();
-        CutMapping mapping;
-        Touch touch{mapping.bytes()};
-        TouchByte(&touch);
-        std::_Exit(0);
-      },
-      testing::KilledBySignal(SIGBUS), "");
-  EXPECT_EXIT(
-      {
-        ArmBusGuard();
-        raise(SIGBUS);
-        std::_Exit(0);
-      },
-      testing::KilledBySignal(SIGBUS), "");
+  for (void (*bus)() : {TouchCutPage, RaiseBus}) {
+    EXPECT_EXIT(
+        {
+          ArmOver(SIG_DFL);
+          bus();
+          std::_Exit(0);
+        },
+        testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(
+        {
+          ArmOver(ExitWith42);
+          bus();
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(42), "");
+  }
 }
 
 }  // namespace
