@@ -13,11 +13,6 @@
 
 namespace {
 
-// The address space one file holds at a time: windows keep it bounded
-// whatever the file's size, and under an address-space limit a window
-// that cannot be had is read instead.
-constexpr std::uint64_t kWindow = 64u << 20;
-
 // A file is mapped from this size on, whatever its algorithm. Digesting
 // in place saves read()'s copy, about 60 ms per GiB of page cache here:
 // bench/map_probe measured one 1 GiB file 2.4 % (SHA3-256) to 7.5 %
@@ -66,11 +61,12 @@ Status DigestWindow(int fd, std::uint64_t offset, std::span<const char> window, 
 
 bool MapsBetter(std::uint64_t size) { return size >= kMapMinimum; }
 
-Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress) {
+Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,
+                    std::uint64_t window) {
   if (!ArmBusGuard()) return Ok();
   std::uint64_t offset = 0;
-  for (; offset < size; offset += kWindow) {
-    const auto length = static_cast<std::size_t>(std::min(kWindow, size - offset));
+  for (; offset < size; offset += window) {
+    const auto length = static_cast<std::size_t>(std::min(window, size - offset));
     void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(offset));
     if (at == MAP_FAILED) break;
     madvise(at, length, MADV_SEQUENTIAL);

@@ -12,15 +12,22 @@
 #include "check/job.h"
 #include "digest/digest.h"
 
+// The address space one file's mapping holds at a time: windows keep it
+// bounded whatever the file's size, and under an address-space limit a
+// window that cannot be had is read instead.
+inline constexpr std::uint64_t kMapWindow = 64u << 20;
+
 // Whether a regular file of `size` bytes is digested from a mapping.
 bool MapsBetter(std::uint64_t size);
 
 // Feeds the first `size` bytes of `fd`, a regular file whose offset is 0,
-// into every state from mappings of them, a window at a time, counting
-// them into `progress` as they go. Where a window cannot be mapped (no
-// address space left), it stops there, as it does at `size`: the offset
-// is then left where it stopped, for the caller to read the rest, and
-// what the file has grown by since it was looked at, as a reader would.
-// A file that shrank under the mapping fails with words of its own, and
-// its states are then half-fed: drop them, never finish them.
-[[nodiscard]] Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress);
+// into every state from mappings of them, a `window` (a multiple of the
+// page size) at a time, counting them into `progress` as they go. Where a
+// window cannot be mapped (no address space left), it stops there, as it
+// does at `size`: the offset is then left where it stopped, for the
+// caller to read the rest, and what the file has grown by since it was
+// looked at, as a reader would. A file that shrank under the mapping
+// fails with words of its own, and its states are then half-fed: drop
+// them, never finish them.
+[[nodiscard]] Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,
+                                  std::uint64_t window = kMapWindow);
