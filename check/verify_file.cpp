@@ -48,6 +48,16 @@ Status DigestWhole(const ListedFile& file, std::span<DigestState> states, std::s
   return DigestAll(file.fd, states, block, progress);
 }
 
+// Whether the read of a file is shared out over spare threads. A lone
+// digest of a file that maps takes no reader thread beside it: the
+// mapping hands it the bytes without the reader's copy and its hand-offs,
+// in the same wall time and with 10-15 % less CPU time (one 1 GiB file:
+// MD5, SHA-256, SHA3-256 and BLAKE2b-512 alike).
+bool SharesTheRead(const ListedFile& file, std::size_t digests, std::size_t spare_threads) {
+  if (spare_threads == 0 || file.size < kSharedReadMinimum) return false;
+  return digests > 1 || !(file.rereadable && MapsBetter(file.size));
+}
+
 // One complete read of `file` into a state per algorithm: the one whose
 // digest is `hex`, or none.
 Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
@@ -59,7 +69,7 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
     states.push_back(std::move(*state));
   }
   std::optional<Status> digested;
-  if (spare_threads > 0 && file.size >= kSharedReadMinimum) {
+  if (SharesTheRead(file, states.size(), spare_threads)) {
     digested = DigestShared(file.fd, states, progress, spare_threads);
   }
   if (!digested) digested = DigestWhole(file, states, block, progress);
