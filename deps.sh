@@ -12,11 +12,11 @@ set -euo pipefail
 build_packages=(cmake ninja-build g++ pkg-config libgcrypt20-dev libutf8proc-dev)
 # clang and its runtime: the sanitizer and fuzz build; clang-format: the
 # formatting check; file and dpkg-dev: CPack's dependency list for the
-# Debian package; rhash: a checker whose --bsd lists the verifier is held
-# against; python3-fusepy and e2fsprogs: the simulated spinning disk of
+# Debian package; rhash and b3sum: checkers whose lists the verifier is
+# held against; python3-fusepy and e2fsprogs: the simulated spinning disk of
 # bench/spinning_disk.sh, for the seek test and the benchmark's rows.
 test_packages=(libgtest-dev clang libclang-rt-14-dev clang-format python3 openssl groff-base
-               man-db file dpkg-dev lintian rhash python3-fusepy e2fsprogs)
+               man-db file dpkg-dev lintian rhash python3-fusepy e2fsprogs b3sum)
 
 packages=("${build_packages[@]}")
 case ${1:-} in

@@ -18,6 +18,7 @@ enum class Algorithm {
   kSha1,
   kSha224,
   kSha256,
+  kBlake3,
   kSha384,
   kSha512,
   kSha512_224,
@@ -48,21 +49,26 @@ struct AlgorithmInfo {
   // The names `openssl dgst` writes in `NAME(PATH)= HEX`, OpenSSL 3's first.
   Spellings openssl;
   std::size_t digest_size;   // bytes; the hex text is twice as long
-  std::string_view library;  // the digest library's name for it
+  std::string_view library;  // the digest library's name for it (none knows BLAKE3: it is ours)
   // Seldom seen in checksum lists: an untagged line tries it only after
   // the common algorithms of its length, in a read of its own, so that a
   // slow rare digest (SM3) does not set the pace for the common ones.
   bool rare = false;
+  // Common, and so much cheaper than the others of its length that a
+  // second read tries it alone, before them: a file of its lines then pays
+  // for no slow digest beside it.
+  bool quick = false;
 };
 
 // clang-format off
 // Within one digest length, the rows stand in the order of how common they
 // are in checksum lists: that order is the one untagged lines try them in.
-inline constexpr std::array<AlgorithmInfo, 18> kAlgorithms = {{
+inline constexpr std::array<AlgorithmInfo, 19> kAlgorithms = {{
     {Algorithm::kMd5,         "MD5",         {"MD5"},                          {"MD5"},                          16, "MD5"},
     {Algorithm::kSha1,        "SHA-1",       {"SHA1", "SHA-1"},                {"SHA1"},                         20, "SHA1"},
     {Algorithm::kSha224,      "SHA-224",     {"SHA224", "SHA-224"},            {"SHA2-224", "SHA224"},           28, "SHA224"},
     {Algorithm::kSha256,      "SHA-256",     {"SHA256", "SHA-256"},            {"SHA2-256", "SHA256"},           32, "SHA256"},
+    {Algorithm::kBlake3,      "BLAKE3",      {"BLAKE3"},                       {},                               32, "BLAKE3", false, true},
     {Algorithm::kSha384,      "SHA-384",     {"SHA384", "SHA-384"},            {"SHA2-384", "SHA384"},           48, "SHA384"},
     {Algorithm::kSha512,      "SHA-512",     {"SHA512", "SHA-512"},            {"SHA2-512", "SHA512"},           64, "SHA512"},
     {Algorithm::kSha512_224,  "SHA-512/224", {"SHA512/224", "SHA-512/224"},    {"SHA2-512/224", "SHA512-224"},   28, "SHA512_224", true},
@@ -108,8 +114,8 @@ inline constexpr bool RowsFollowEnum() {
 }
 static_assert(RowsFollowEnum(), "kAlgorithms must list the algorithms in the order of the enumeration");
 static_assert(kMaxDigestSize == 64, "hex buffers and the list reader assume digests of at most 64 bytes");
-static_assert(kMaxCandidates == 5,
-              "a 32-byte digest has five algorithms: SHA-256, SHA-512/256, SHA3-256, "
+static_assert(kMaxCandidates == 6,
+              "a 32-byte digest has six algorithms: SHA-256, BLAKE3, SHA-512/256, SHA3-256, "
               "BLAKE2b-256 and SM3; a new row of a shared length must be meant");
 
 inline constexpr const AlgorithmInfo& InfoOf(Algorithm algorithm) {

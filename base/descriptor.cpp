@@ -24,3 +24,11 @@ Result<std::size_t> ReadSome(int fd, std::span<char> buffer) {
   if (got.err != 0) return ErrnoFailure(got.err);
   return got.bytes;
 }
+
+Result<std::size_t> ReadSomeAt(int fd, std::span<char> buffer, std::uint64_t offset) {
+  for (;;) {
+    const ssize_t n = pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return ErrnoFailure(errno);
+  }
+}

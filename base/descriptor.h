@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "base/result.h"
@@ -25,6 +26,11 @@ struct ReadCount {
   int err = 0;
 };
 ReadCount ReadSomeBytes(int fd, std::span<char> buffer);
+
+// One read at `offset`, which leaves the descriptor's own position alone,
+// so that several threads may read their own parts of one file at once.
+// EINTR is repeated.
+Result<std::size_t> ReadSomeAt(int fd, std::span<char> buffer, std::uint64_t offset);
 
 // Closes a descriptor on every way out of the scope that opened it; errors
 // on closing are of no use to a reader and are ignored.

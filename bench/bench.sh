@@ -23,12 +23,14 @@
 #   BENCH_CHECK_FILES   number of 8 MiB files it verifies      (64)
 #   BENCH_CHECK_SMALL   number of 4 KiB files it verifies      (20000)
 #   BENCH_TREE_MB       the large file of the verifier's tree rows (1024)
+#   BENCH_B3_MB         the large file of the BLAKE3 rows, MiB (1024)
 #   BENCH_TREE_DIR      the real tree it verifies   (the largest of /usr/lib,
 #                       /usr/lib/x86_64-linux-gnu and /usr/share)
 #   BENCH_SPIN_RUNS     runs of each row on the simulated spinning disk,
 #                       best kept                              (2)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       spaces memory startup check trees spinning (all)
+#                       spaces memory startup check trees blake3 spinning
+#                       (all)
 #   TMPDIR              where the generated files go           (/tmp)
 # The spinning section (root only; skipped with a line saying why elsewhere)
 # verifies lists on the simulated disk of bench/spinning_disk.sh with the
@@ -79,7 +81,8 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees spinning} "
+only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees blake3 spinning} "
+b3_mb=${BENCH_B3_MB:-1024}
 tree_mb=${BENCH_TREE_MB:-1024}
 spin_runs=${BENCH_SPIN_RUNS:-2}
 check_mb=${BENCH_CHECK_MB:-256}
@@ -104,7 +107,7 @@ for tool in "${TOOLS[@]}"; do
   [[ " ${ALL_TOOLS[*]} " == *" $tool "* ]] || die "unknown tool in BENCH_TOOLS: '$tool'"
 done
 for n in "$size_mb" "$stdin_mb" "$runs" "$small_count" "$startup_runs" "$check_mb" "$check_files" "$check_small" \
-  "$tree_mb" "$spin_runs"; do
+  "$tree_mb" "$spin_runs" "$b3_mb"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || die "sizes and counts must be positive integers, got '$n'"
 done
 
@@ -724,6 +727,69 @@ for i in range(64): open(f"trees/alt/a{i:02d}", "wb").write(os.urandom(16 << 20)
   echo "| 64 of 16 MiB, SHA-256 and SHA3-256 alternating | $(printf '%.3f / %.3f' "$t_o" "$c_o") |" \
        "$(printf '%.3f / %.3f' "$halves" "$halves_cpu") | $r | 1.3 | $(meets_at_most "$r" 1.3) |"
   echo
+fi
+
+# --- The verifier on b3sum's lists --------------------------------------------
+
+if want blake3; then
+  checker=$(dirname "$ninesum")/ninesum-check
+  [[ -x $checker ]] || die "no ninesum-check beside $ninesum"
+  b3sum_bin=$(system_program b3sum)
+  if [[ -z $b3sum_bin ]]; then
+    note "b3sum missing from /usr/bin and /bin: the BLAKE3 rows are left out (apt-get install b3sum)"
+  else
+    note "blake3: a ${b3_mb} MiB file, 64 of 16 MiB, 20 000 of 4 KiB (${SECONDS}s)"
+    mkdir -p b3/one b3/many b3/small
+    head -c $((b3_mb * 1048576)) /dev/urandom >b3/one/large.iso
+    "$python" -c 'import os
+for i in range(64): open(f"b3/many/m{i:02d}", "wb").write(os.urandom(16 << 20))
+for i in range(20000): open(f"b3/small/s{i:05d}", "wb").write(os.urandom(4096))'
+    for set in one many small; do
+      (cd "b3/$set" && find . -type f | sort | xargs "$b3sum_bin") >"b3/$set.list"
+      cp "b3/$set.list" "b3/$set/B3SUMS"
+      cp "b3/$set.list" "b3/$set/SUMS"
+    done
+    warm() { (cd "$1" && find . -type f -print0 | xargs -0 cat >/dev/null) || true; }
+    warm b3
+    echo "### ninesum-check on b3sum's lists"
+    echo
+    echo "Lists written by \`b3sum\`, verified as people type them (no \`--tool\`), named \`B3SUMS\` or \`SUMS\`." \
+         "Time = median of $runs interleaved runs, wall seconds / CPU seconds, warm cache, $(nproc) CPUs." \
+         "Ratio = \`b3sum --check\` time / ninesum-check time. b3sum maps its files and hashes one file on every core."
+    echo
+    echo "| List | Peer | ninesum-check s (wall / CPU) | peer s (wall / CPU) | Ratio | Target | Met |"
+    echo "|---|---|---:|---:|---:|---:|---|"
+    declare -A B3_WHAT=([one]="one ${b3_mb} MiB file" [many]="64 of 16 MiB" [small]="20 000 of 4 KiB")
+    declare -A B3_TARGET=([one]=0.8 [many]=1.0 [small]=2)
+    for set in one many small; do
+      for name in B3SUMS SUMS; do
+        note "blake3: $set, $name (${SECONDS}s)"
+        { read -r o; read -r p; } < <(timed "b3/$set" "$checker" "$name" ::: "$b3sum_bin" --check "$name")
+        tree_row "${B3_WHAT[$set]}, \`$name\`" "b3sum --check" "${B3_TARGET[$set]}" "$o" "$p"
+      done
+    done
+    echo
+    taskset_bin=$(system_program taskset)
+    if [[ -z $taskset_bin ]]; then
+      note "taskset missing from /usr/bin and /bin: the one-core BLAKE3 rows are left out (apt-get install util-linux)"
+    else
+      echo "One core: the ${b3_mb} MiB file on each kernel (\`NINESUM_LANES\`), both tools held to one CPU with" \
+           "\`taskset -c 0\`, against \`b3sum --num-threads 1 --check\`. Throughput = bytes / CPU seconds."
+      echo
+      echo "| Kernel | ninesum-check s (wall / CPU) | MB/s of CPU | b3sum s (wall / CPU) | MB/s of CPU | Ratio (CPU) |"
+      echo "|---|---:|---:|---:|---:|---:|"
+      bytes=$((b3_mb * 1048576))
+      for lanes in off avx2 avx512; do
+        note "blake3: one core, $lanes (${SECONDS}s)"
+        { read -r o; read -r p; } < <(NINESUM_LANES=$lanes timed b3/one "$taskset_bin" -c 0 "$checker" B3SUMS ::: \
+            "$taskset_bin" -c 0 "$b3sum_bin" --num-threads 1 --check B3SUMS)
+        read -r t_o c_o <<<"$o"; read -r t_p c_p <<<"$p"
+        echo "| $lanes | $(printf '%.3f / %.3f' "$t_o" "$c_o") | $(mbps "$bytes" "$c_o") |" \
+             "$(printf '%.3f / %.3f' "$t_p" "$c_p") | $(mbps "$bytes" "$c_p") | $(ratio "$c_p" "$c_o") |"
+      done
+    fi
+    echo
+  fi
 fi
 
 # --- The verifier on a simulated spinning disk -------------------------------

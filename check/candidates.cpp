@@ -20,14 +20,29 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
-// The rows one folded word names: every spelling of a row, and "b2" and
-// "blake2b" for the whole BLAKE2b family (b2sum's own lists).
+// The short names of b2sum's and b3sum's lists ("B2SUMS", "x.b3"), and
+// the family name of b2sum's lengths: each names every row whose name
+// begins with its family.
+struct FamilyName {
+  std::string_view word;
+  std::string_view family;
+};
+constexpr FamilyName kFamilyNames[] = {{"b2", "BLAKE2b"}, {"blake2b", "BLAKE2b"}, {"b3", "BLAKE3"}};
+
+bool NamesFamilyOf(const std::string& word, const AlgorithmInfo& row) {
+  for (const FamilyName& name : kFamilyNames) {
+    if (name.word == word && row.name.starts_with(name.family)) return true;
+  }
+  return false;
+}
+
+// The rows one folded word names: every spelling of a row, and the
+// family names above.
 AlgorithmSet NamedByWord(const std::string& word) {
   AlgorithmSet named;
   if (word.empty()) return named;
   for (const AlgorithmInfo& row : kAlgorithms) {
-    const bool blake2b = row.name.starts_with("BLAKE2b");
-    bool hit = Folded(row.name) == word || (blake2b && (word == "b2" || word == "blake2b"));
+    bool hit = Folded(row.name) == word || NamesFamilyOf(word, row);
     for (const Spellings* names : {&row.tags, &row.openssl}) {
       for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
     }

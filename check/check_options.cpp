@@ -15,8 +15,8 @@
 
 namespace {
 
-// The tools --tool names: ninesum's nine, and the two further coreutils
-// tools whose lists are as common. Each stands for a run of rows of the
+// The tools --tool names: ninesum's nine, and the further tools whose
+// lists are as common (b3sum's is Debian's own, beside coreutils). Each stands for a run of rows of the
 // algorithm table: b2sum writes BLAKE2b of any length it is asked for.
 struct CheckTool {
   std::string_view name;
@@ -28,6 +28,7 @@ struct CheckTool {
 constexpr CheckTool kExtraTools[] = {
     {"sha224sum", Algorithm::kSha224,      Algorithm::kSha224},
     {"b2sum",     Algorithm::kBlake2b_160, Algorithm::kBlake2b_512},
+    {"b3sum",     Algorithm::kBlake3,      Algorithm::kBlake3},
 };
 // clang-format on
 

@@ -41,14 +41,16 @@ std::span<const Algorithm> NextReadOf(const Job& job) {
   if (job.tried == 0) return untried.first(1);
   // Then by tiers, in the order the candidates stand: those earlier lines
   // of the list have shown, those its name points at, the common ones,
-  // the rare ones. A read per tier: a list that has shown two algorithms
-  // of a length tries the other next, alone, rather than with the whole
-  // table; a rare, slow digest never holds up the common ones.
+  // the quick common ones (BLAKE3), the other common ones, the rare ones.
+  // A read per tier: a list that has shown two algorithms of a length
+  // tries the other next, alone, rather than with the whole table; a
+  // slow digest never holds up a cheap one, nor a rare one a common one.
   const CandidateList learned = job.hints->matched.For(DigestSizeOf(job));
   auto tier = [&](Algorithm algorithm) {
     if (learned.Has(algorithm)) return 0;
     if (job.hints->named.test(static_cast<std::size_t>(algorithm))) return 1;
-    return InfoOf(algorithm).rare ? 3 : 2;
+    if (InfoOf(algorithm).quick) return 2;
+    return InfoOf(algorithm).rare ? 4 : 3;
   };
   std::size_t same = 1;
   while (same < untried.size() && tier(untried[same]) == tier(untried[0])) ++same;

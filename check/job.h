@@ -100,7 +100,8 @@ bool FirstCandidateKnown(const Job& job);
 
 // The candidates the job's next read computes: the likeliest alone first;
 // after it, a tier at a time: those that earlier lines of the list
-// matched, those its name points at, the common ones, the rare ones. All
+// matched, those its name points at, the quick common ones, the other
+// common ones, the rare ones. All
 // of them at once for a file that cannot be read twice.
 std::span<const Algorithm> NextReadOf(const Job& job);
 

@@ -75,8 +75,8 @@ bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain)
 
 bool LendingPays(const Job& job) {
   const std::span<const Algorithm> next = NextReadOf(job);
-  if (next.size() > 1) return true;
-  return !(HasShaExtensions() && FastWithShaExtensions(job.candidates.front()));
+  if (next.size() != 1) return next.size() > 1;
+  return !(HasShaExtensions() && FastWithShaExtensions(next.front()));
 }
 
 void SortForDisks(std::span<Job*> jobs) {

@@ -13,6 +13,7 @@
 #include "base/descriptor.h"
 #include "check/mapped_read.h"
 #include "check/shared_read.h"
+#include "check/split_read.h"
 #include "digest/digest.h"
 
 namespace {
@@ -58,10 +59,23 @@ bool SharesTheRead(const ListedFile& file, std::size_t digests, std::size_t spar
   return digests > 1 || !(file.rereadable && MapsBetter(file.size));
 }
 
+// BLAKE3 alone, over a large file and with cores to spare: the file in
+// pieces, one thread per piece at a time, each reading its own.
+bool SplitsRead(const ListedFile& file, std::span<const Algorithm> algorithms, std::size_t spare_threads) {
+  return spare_threads > 0 && file.size >= kSplitReadMinimum && algorithms.size() == 1 &&
+         algorithms[0] == Algorithm::kBlake3;
+}
+
 // One complete read of `file` into a state per algorithm: the one whose
 // digest is `hex`, or none.
 Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algorithms, std::string_view hex,
                        std::span<char> block, FileProgress& progress, std::size_t spare_threads) {
+  if (SplitsRead(file, algorithms, spare_threads)) {
+    if (std::optional<Result<std::string>> split = Blake3Split(file.fd, file.size, block, progress, spare_threads)) {
+      if (!*split) return split->failure();
+      return **split == hex ? Match(algorithms[0]) : Match();
+    }
+  }
   std::vector<DigestState> states;
   for (Algorithm algorithm : algorithms) {
     Result<DigestState> state = NewDigest(algorithm);

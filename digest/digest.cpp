@@ -16,16 +16,20 @@
 #include <cstring>
 #include <new>
 
+#include "digest/blake3.h"
 #include "digest/md5.h"
 
 // MD5 is computed by digest/md5, which is faster than the library's at
-// the sizes file mode feeds (bench/md5_bench.cpp); its states have no
-// library handle.
+// the sizes file mode feeds (bench/md5_bench.cpp), and BLAKE3 by
+// digest/blake3, which no library of the distribution has. Their states
+// have no library handle; `own` says which of the two it is.
 struct Digest {
   gcry_md_hd_t handle;
   int algorithm;
   std::size_t size;
+  Algorithm own;
   Md5 md5;
+  Blake3 blake3;
 };
 
 namespace {
@@ -116,8 +120,8 @@ const Status& LibraryStarted() {
 
 Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
 
-Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size, const Md5& md5 = {}) {
-  Digest* state = new (std::nothrow) Digest{handle, algorithm, size, md5};
+Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size) {
+  Digest* state = new (std::nothrow) Digest{handle, algorithm, size, Algorithm::kMd5, {}, {}};
   if (state == nullptr) {
     if (handle != nullptr) gcry_md_close(handle);
     return LibraryFailure(gcry_error_from_errno(ENOMEM));
@@ -152,7 +156,14 @@ void DigestDeleter::operator()(Digest* state) const {
 
 Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const Status& started = LibraryStarted(); !started) return started.failure();
-  if (algorithm == Algorithm::kMd5) return Wrap(nullptr, GCRY_MD_MD5, Md5Size);
+  if (algorithm == Algorithm::kMd5 || algorithm == Algorithm::kBlake3) {
+    Result<DigestState> state = Wrap(nullptr, 0, InfoOf(algorithm).digest_size);
+    if (state) {
+      (*state)->own = algorithm;
+      if (algorithm == Algorithm::kBlake3) (*state)->blake3 = NewBlake3();
+    }
+    return state;
+  }
   const int id = LibraryAlgorithm(algorithm);
   // Asked before opening: the library knows no number 0, and a digest
   // whose length is not the table's would never match a list line.
@@ -165,7 +176,11 @@ Result<DigestState> NewDigest(Algorithm algorithm) {
 }
 
 Result<DigestState> CopyDigest(const Digest& source) {
-  if (source.handle == nullptr) return Wrap(nullptr, source.algorithm, source.size, source.md5);
+  if (source.handle == nullptr) {
+    Digest* state = new (std::nothrow) Digest(source);
+    if (state == nullptr) return LibraryFailure(gcry_error_from_errno(ENOMEM));
+    return DigestState(state);
+  }
   gcry_md_hd_t handle = nullptr;
   if (gcry_error_t err = gcry_md_copy(&handle, source.handle); err != 0) return LibraryFailure(err);
   return Wrap(handle, source.algorithm, source.size);
@@ -174,13 +189,17 @@ Result<DigestState> CopyDigest(const Digest& source) {
 void AddBytes(Digest& state, std::span<const char> bytes) {
   if (state.handle != nullptr) {
     gcry_md_write(state.handle, bytes.data(), bytes.size());
+  } else if (state.own == Algorithm::kBlake3) {
+    Blake3Add(state.blake3, bytes);
   } else {
     Md5Add(state.md5, bytes);
   }
 }
 
 Result<std::string> FinishHex(Digest& state) {
-  if (state.handle == nullptr) return HexDigest(Md5Finish(state.md5));
+  if (state.handle == nullptr) {
+    return state.own == Algorithm::kBlake3 ? HexDigest(Blake3Finish(state.blake3)) : HexDigest(Md5Finish(state.md5));
+  }
   const unsigned char* digest = gcry_md_read(state.handle, state.algorithm);
   if (digest == nullptr || state.size == 0) return Failure{"digest library gave no digest", {}};
   return HexDigest({digest, state.size});

@@ -197,6 +197,35 @@ TEST(ReadError, CheckSaysFailedOpenOrRead) {
   }
 }
 
+// A large BLAKE3 file, read in pieces by several threads at once: reads
+// cut short or interrupted still give the whole file, and a failed one is
+// that file's read error, never a mismatch. The list is named for BLAKE3,
+// so that its one read is BLAKE3's alone, and holds the large file last,
+// where the idle workers are lent to it.
+TEST(ReadError, FileReadInPiecesByThreads) {
+  if (!FindProgram("b3sum")) GTEST_SKIP() << "no b3sum";
+  TempDir dir;
+  WriteFile(dir / "big", Bytes((24 << 20) + 5, 9));
+  WriteFile(dir / "a", Bytes(100, 3));
+  Command hash = CommandOf("/bin/sh", {"-c", "b3sum a big > LIST.b3"});
+  hash.cwd = dir.path();
+  ASSERT_EQ(Execute(hash).exit_code, 0);
+  const struct {
+    const char* faults;
+    Expected expected;
+  } cases[] = {
+      {"read:path=*big:short=4097", {"a: OK\nbig: OK\n"}},
+      {"read:path=*big:errno=EINTR:nth=3:count=40", {"a: OK\nbig: OK\n"}},
+      {"read:path=*big:errno=EIO:nth=30",
+       {"a: OK\nbig: FAILED open or read\n",
+        "ninesum-check: big: Input/output error\nninesum-check: WARNING: 1 listed file could not be read\n", 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.faults);
+    EXPECT_TRUE(Gave(Execute(FaultedCheck(c.faults, {"LIST.b3"}, dir.path())), c.expected));
+  }
+}
+
 // What is neither a regular file nor a block device is refused on a look,
 // never opened: some devices act on open. The shim makes any open of them
 // fail, so an open would show in the reason.

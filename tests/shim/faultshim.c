@@ -41,7 +41,8 @@
  *              watched
  *
  * "mmap" covers mmap and mmap64 of a descriptor (never an anonymous
- * mapping). "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
+ * mapping). "read" covers pread and pread64 too, where after and eof do
+ * not apply. "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
  * opens a stream's file inside itself, out of the shim's reach, so the
  * stream's own open is the one to fail); "readdir" covers readdir and
  * readdir64. Every matching rule counts the call; the first one inside
@@ -318,6 +319,35 @@ ssize_t read(int fd, void* buffer, size_t count) {
     }
   }
   return n;
+}
+
+/* A read at an offset, which threads use to read their own parts of one
+ * file: a "read" rule's errno, short and delay apply; after and eof, which
+ * follow the descriptor's own position, do not. */
+static ssize_t fault_pread(ssize_t (*real)(int, void*, size_t, off64_t), int fd, void* buffer, size_t count,
+                           off64_t offset) {
+  struct rule* r = fault_for(CALL_READ, fd, path_of_fd(fd));
+  if (r != NULL && r->err != 0) {
+    errno = r->err;
+    return -1;
+  }
+  if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) count = (size_t)r->short_count;
+  if (r != NULL && r->delay > 0) {
+    struct timespec wait = {r->delay / 1000, (r->delay % 1000) * 1000000};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+  }
+  return real(fd, buffer, count, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
+  REAL(pread64);
+  return fault_pread(real_pread64, fd, buffer, count, offset);
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  REAL(pread64);
+  return fault_pread(real_pread64, fd, buffer, count, offset);
 }
 
 ssize_t __read_chk(int fd, void* buffer, size_t count, size_t buffer_size) {

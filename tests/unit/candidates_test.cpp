@@ -40,7 +40,8 @@ TEST(Candidates, TagThenForcedToolThenEveryAlgorithmOfTheLength) {
       {Line(32), {}, {A::kMd5}},
       {Line(40), {}, {A::kSha1, A::kBlake2b_160, A::kRipemd160}},
       {Line(56), {}, {A::kSha224, A::kSha512_224, A::kSha3_224}},
-      {Line(64), {}, {A::kSha256, A::kSha512_256, A::kSha3_256, A::kBlake2b_256, A::kSm3}},
+      {Line(64), {}, {A::kSha256, A::kBlake3, A::kSha512_256, A::kSha3_256, A::kBlake2b_256, A::kSm3}},
+      {Line(64), Set({A::kBlake3}), {A::kBlake3}},
       {Line(96), {}, {A::kSha384, A::kSha3_384, A::kBlake2b_384}},
       {Line(128), {}, {A::kSha512, A::kSha3_512, A::kBlake2b_512}},
   };
@@ -77,6 +78,12 @@ TEST(OrderCandidates, EarlierMatchThenNameThenTableOrder) {
       {"x.b2", 64, std::nullopt, A::kBlake2b_256},
       {"SHA512256SUMS", 64, std::nullopt, A::kSha512_256},
       {"x.sm3", 64, std::nullopt, A::kSm3},
+      // b3sum's lists
+      {"B3SUMS", 64, std::nullopt, A::kBlake3},
+      {"release.b3", 64, std::nullopt, A::kBlake3},
+      {"x.iso.blake3", 64, std::nullopt, A::kBlake3},
+      {"BLAKE3SUMS.txt", 64, std::nullopt, A::kBlake3},
+      {"B3SUMS", 64, A::kSha256, A::kSha256},
       {"/var/lib/dpkg/info/bash.md5sums", 32, std::nullopt, A::kMd5},
       {"RMD160SUMS", 40, std::nullopt, A::kRipemd160},
       // a name for another length says nothing about this one

@@ -136,6 +136,7 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
       {"RMD160 (f) = " + H40, Tagged(kT, Algorithm::kRipemd160, H40, "f"), "RMD160 (f) = " + H40},
       {"RIPEMD-160(f)= " + H40, Tagged(kO, Algorithm::kRipemd160, H40, "f"), "RIPEMD-160(f)= " + H40},
       {"SM3 (f) = " + H64, Tagged(kT, Algorithm::kSm3, H64, "f"), "SM3 (f) = " + H64},
+      {"BLAKE3 (f) = " + H64, Tagged(kT, Algorithm::kBlake3, H64, "f"), "BLAKE3 (f) = " + H64},
       {"MD5   (a.txt) = " + H32, Tagged(kT, Algorithm::kMd5, H32, "a.txt"), "MD5 (a.txt) = " + H32},
       {"SHA1  (a.txt) = " + H40, Tagged(kT, Algorithm::kSha1, H40, "a.txt"), "SHA1 (a.txt) = " + H40},
       {"SHA256\t(f) = " + H64, Tagged(kT, Algorithm::kSha256, H64, "f"), "SHA256 (f) = " + H64},
@@ -193,7 +194,7 @@ TEST(ParseListLine, MalformedLines) {
       // tag and length disagree; tags of algorithms not here; tags in the wrong case
       "SHA256 (foo) = " + H32, "MD5 (foo) = " + H64, "SHA3-512 (foo) = " + H64, "SHA2-256(foo)= " + H128,
       "BLAKE2b (foo) = " + H56, "BLAKE2b-256 (foo) = " + H128, "SHA512/256 (foo) = " + H128, "sha256 (foo) = " + H64,
-      "BLAKE2s (foo) = " + H64, "BLAKE3 (foo) = " + H64,
+      "BLAKE2s (foo) = " + H64,
       // tagged layout
       "SHA256 foo) = " + H64, "SHA256 (foo = " + H64,
       "SHA256 (foo) " + H64, "SHA256 (foo) == " + H64, "SHA256 (foo) = " + H64 + " ", "SHA256 () = " + H64,

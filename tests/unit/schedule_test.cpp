@@ -123,9 +123,12 @@ TEST(PlanNext, IdleWorkersLentWherePaying) {
     std::size_t tried;  // a read already made
     bool lent;
   } cases[] = {
-      // Read again for the common candidates left, SHA3-256 and
-      // BLAKE2b-256: a thread each.
+      // Read again for BLAKE3 alone, after SHA-256: no SHA extensions
+      // outrun a reader thread there.
       {Untagged(64), 1, true},
+      // Then the common candidates left, SHA3-256 and BLAKE2b-256: a
+      // thread each.
+      {Untagged(64), 2, true},
       // SHA3-256 alone is slow beside the copy from the page cache.
       {"SHA3-256 (f) = " + std::string(64, 'a'), 0, true},
       // The SHA extensions' SHA-256 outruns a reader thread's hand-offs.
@@ -151,6 +154,48 @@ TEST(PlanNext, IdleWorkersLentWherePaying) {
 // Files on spinning disks are queued by device and place, in the slots
 // such files held, and take their turns in that order; other files keep
 // their slots.
+// The reads an untagged 64-digit line makes until every candidate is
+// tried: the likeliest alone, then a tier at a time, BLAKE3 alone before
+// the slow common digests, the rare ones last.
+TEST(NextReadOf, TiersOfSecondReads) {
+  using Reads = std::vector<std::vector<Algorithm>>;
+  const Reads plain = {{A::kSha256}, {A::kBlake3}, {A::kSha3_256, A::kBlake2b_256}, {A::kSha512_256, A::kSm3}};
+  struct Case {
+    const char* list_name;
+    std::vector<Algorithm> matched_before;
+    bool rereadable;
+    Reads reads;
+  } cases[] = {
+      {"SUMS", {}, true, plain},
+      {"SHA256SUMS", {}, true, plain},
+      {"B3SUMS", {}, true, {{A::kBlake3}, {A::kSha256, A::kSha3_256, A::kBlake2b_256}, {A::kSha512_256, A::kSm3}}},
+      {"SUMS",
+       {A::kSha3_256},
+       true,
+       {{A::kSha3_256}, {A::kSha256}, {A::kBlake3}, {A::kBlake2b_256}, {A::kSha512_256, A::kSm3}}},
+      {"SUMS",
+       {A::kBlake3, A::kBlake3, A::kSha256},
+       true,
+       {{A::kBlake3}, {A::kSha256}, {A::kSha3_256, A::kBlake2b_256}, {A::kSha512_256, A::kSm3}}},
+      // A pipe is read once, for all of them.
+      {"SUMS", {}, false, {{A::kSha256, A::kBlake3, A::kSha3_256, A::kBlake2b_256, A::kSha512_256, A::kSm3}}},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    lines.hints.named = AlgorithmsNamedBy(c.list_name);
+    for (Algorithm a : c.matched_before) lines.hints.matched.Learn(a);
+    Job& job = lines.Add(Untagged(64));
+    job.file.rereadable = c.rereadable;
+    OrderJob(job);
+    Reads reads;
+    for (std::span<const Algorithm> next = NextReadOf(job); !next.empty(); next = NextReadOf(job)) {
+      reads.emplace_back(next.begin(), next.end());
+      job.tried += next.size();
+    }
+    EXPECT_EQ(reads, c.reads) << c.list_name << " after " << c.matched_before.size() << " matches";
+  }
+}
+
 TEST(SortForDisks, DiskFilesInPlaceOrderOthersWhereTheyWere) {
   Lines lines;
   DeviceTurns turns;

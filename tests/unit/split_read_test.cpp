@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// A large file's BLAKE3 shared out over threads gives the digest of the
+// whole file as the single stream reads it: with and without bytes after
+// the last whole piece, and when the file grew after its size was taken.
+// Where it shrank, or cannot be read, the split says so instead.
+#include "check/split_read.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/descriptor.h"
+#include "digest/blake3.h"
+#include "digest/digest.h"
+
+namespace {
+
+std::vector<unsigned char> Bytes(std::size_t size) {
+  std::vector<unsigned char> bytes(size);
+  std::uint32_t x = 2463534242U;
+  for (unsigned char& b : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    b = static_cast<unsigned char>(x);
+  }
+  return bytes;
+}
+
+// A file of `bytes` in a scratch directory, open for reading.
+int FileOf(const std::vector<unsigned char>& bytes) {
+  char path[] = "/tmp/split-read-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return -1;
+  unlink(path);
+  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
+  return fd;
+}
+
+TEST(Blake3Split, TheWholeFilesDigestOrTheSingleStream) {
+  constexpr std::size_t kMiB = 1 << 20;
+  struct Case {
+    std::size_t bytes;   // in the file
+    std::size_t said;    // its size when it was looked at
+    bool single_stream;  // the split gives way
+  } cases[] = {
+      {9 * kMiB + 5, 9 * kMiB + 5, false},  // nine pieces and a tail
+      {16 * kMiB, 16 * kMiB, false},        // whole pieces only
+      {20 * kMiB + 7, 12 * kMiB, false},    // grew: read on to the end
+      {12 * kMiB, 20 * kMiB, true},         // shrank: a piece ends early
+  };
+  std::vector<char> block(kVerifyBlockSize);
+  for (const Case& c : cases) {
+    const std::vector<unsigned char> bytes = Bytes(c.bytes);
+    const int fd = FileOf(bytes);
+    ASSERT_GE(fd, 0);
+    FileCloser closer(fd);
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    for (std::size_t threads : {1u, 7u}) {
+      FileProgress progress;
+      const std::optional<Result<std::string>> split = Blake3Split(fd, c.said, block, progress, threads);
+      ASSERT_EQ(split.has_value(), !c.single_stream) << c.bytes << " bytes, " << threads << " threads";
+      if (c.single_stream) {
+        EXPECT_EQ(progress.done.load(), 0u) << "the single stream counts its read afresh";
+        continue;
+      }
+      ASSERT_TRUE(*split) << split->failure().reason;
+      EXPECT_EQ(**split, HexDigest(Blake3Of(bytes))) << c.bytes << " bytes, " << threads << " threads";
+      EXPECT_EQ(progress.done.load(), c.bytes);
+    }
+    // The descriptor's own position is left for the single stream.
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0);
+  }
+}
+
+TEST(Blake3Split, AFailedReadIsTheFilesFailure) {
+  const int fd = open("/tmp", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  FileCloser closer(fd);
+  std::vector<char> block(kVerifyBlockSize);
+  FileProgress progress;
+  const std::optional<Result<std::string>> split = Blake3Split(fd, 64u << 20, block, progress, 3);
+  ASSERT_TRUE(split.has_value());
+  ASSERT_FALSE(*split);
+  EXPECT_EQ(split->failure().err, EISDIR);
+}
+
+}  // namespace
