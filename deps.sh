@@ -9,13 +9,16 @@
 # Usage: deps.sh [--tests]
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config libgcrypt20-dev libutf8proc-dev)
+build_packages=(cmake ninja-build g++ pkg-config libgcrypt20-dev libutf8proc-dev libxxhash-dev)
 # clang and its runtime: the sanitizer and fuzz build; clang-format: the
 # formatting check; file and dpkg-dev: CPack's dependency list for the
 # Debian package; rhash and b3sum: checkers whose lists the verifier is
-# held against; python3-fusepy and e2fsprogs: the simulated spinning disk of
-# bench/spinning_disk.sh, for the seek test and the benchmark's rows.
-test_packages=(libgtest-dev clang libclang-rt-14-dev clang-format python3 openssl groff-base
+# held against, and with xxhash (xxhsum) and cksfv the producers of the
+# lists the end-to-end tests read; libb2-dev: the reference BLAKE2b that
+# the fuzz target holds digest/blake2b to; python3-fusepy and e2fsprogs:
+# the simulated spinning disk of bench/spinning_disk.sh, for the seek test
+# and the benchmark's rows.
+test_packages=(libgtest-dev clang libclang-rt-14-dev clang-format python3 openssl groff-base xxhash cksfv libb2-dev
                man-db file dpkg-dev lintian rhash python3-fusepy e2fsprogs b3sum)
 
 packages=("${build_packages[@]}")

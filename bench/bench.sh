@@ -29,8 +29,8 @@
 #   BENCH_SPIN_RUNS     runs of each row on the simulated spinning disk,
 #                       best kept                              (2)
 #   BENCH_ONLY          space-separated sections to run: file small stdin
-#                       spaces memory startup check trees blake3 spinning
-#                       (all)
+#                       spaces memory startup check trees blake3
+#                       producers spinning (all)
 #   TMPDIR              where the generated files go           (/tmp)
 # The spinning section (root only; skipped with a line saying why elsewhere)
 # verifies lists on the simulated disk of bench/spinning_disk.sh with the
@@ -66,6 +66,9 @@ declare -A CHECK_SMALL_TARGET=([md5sum]=2.50 [sha1sum]=2.50 [sha256sum]=3.00 [sh
 # Without --tool, a list whose files all match costs at most this much more
 # than with it.
 readonly CHECK_NO_TOOL_SLACK=1.10
+# Lists of other producers, 64 files of 16 MiB: the producer's own -c time
+# / ninesum-check time.
+declare -A PRODUCER_TARGET=([xxh128]=1.50 [b2]=2.00)
 # On the simulated spinning disk: sha256sum -c time / ninesum-check time.
 declare -A SPIN_TARGET=([large-disk-order]=1.00 [large-reverse]=1.00 [small-disk-order]=1.00 [small-shuffled]=4.00)
 # Standard input half of which is one run of spaces, at the start or at the
@@ -81,7 +84,7 @@ readonly STARTUP_TARGET_TRUE=1.10
 ninesum=${1:-build/ninesum}
 size_mb=${BENCH_SIZE_MB:-1024}
 stdin_mb=${BENCH_STDIN_MB:-256}
-only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees blake3 spinning} "
+only=" ${BENCH_ONLY:-file small stdin spaces memory startup check trees blake3 producers spinning} "
 b3_mb=${BENCH_B3_MB:-1024}
 tree_mb=${BENCH_TREE_MB:-1024}
 spin_runs=${BENCH_SPIN_RUNS:-2}
@@ -622,6 +625,52 @@ tree_row() {
   echo "| $what | \`$peer_name\` | $(printf '%.3f / %.3f' "$t_o" "$c_o") | $(printf '%.3f / %.3f' "$t_p" "$c_p") |" \
        "$r | $target | $(meets "$r" "$target") |"
 }
+
+# --- The verifier on other producers' lists -----------------------------------
+
+# xxh128sum's and b2sum's lists of 64 files of 16 MiB, each checked by its
+# producer (single-threaded) and by ninesum-check as people type it: no
+# --tool, the list named as the producer's users name it, and with a name
+# that says nothing.
+if want producers; then
+  checker=$(dirname "$ninesum")/ninesum-check
+  [[ -x $checker ]] || die "no ninesum-check beside $ninesum"
+  xxh128=$(system_program xxh128sum)
+  b2=$(system_program b2sum)
+  note "producers: 64 files of 16 MiB (${SECONDS}s)"
+  mkdir -p producers
+  "$python" -c 'import os
+for i in range(64): open(f"producers/p{i:02d}", "wb").write(os.urandom(16 << 20))'
+  echo "### ninesum-check on other producers' lists"
+  echo
+  echo "64 files of 16 MiB, the list written by the producer and verified as people type it, without \`--tool\`." \
+       "Time = median of $runs interleaved runs, wall seconds / CPU seconds (user and system), warm cache," \
+       "$(nproc) CPUs. Ratio = the producer's \`-c\` time / ninesum-check time."
+  echo
+  echo "| List | Peer | ninesum-check s (wall / CPU) | peer s (wall / CPU) | Ratio | Target | Met |"
+  echo "|---|---|---:|---:|---:|---:|---|"
+  cat producers/p* >/dev/null
+  if [[ -n $xxh128 ]]; then
+    (cd producers && "$xxh128" p*) >producers/files.xxh128
+    cp producers/files.xxh128 producers/CHECKSUMS
+    for name in files.xxh128 CHECKSUMS; do
+      mapfile -t t < <(timed producers "$checker" "$name" ::: "$xxh128" -c "$name")
+      tree_row "XXH128, \`$name\`" "xxh128sum -c" "${PRODUCER_TARGET[xxh128]}" "${t[0]}" "${t[1]}"
+    done
+  else
+    note "xxh128sum missing from /usr/bin and /bin: its rows are left out (apt-get install xxhash)"
+  fi
+  if [[ -n $b2 ]]; then
+    (cd producers && "$b2" p*) >producers/B2SUMS
+    cp producers/B2SUMS producers/checksums.txt
+    for name in B2SUMS checksums.txt; do
+      mapfile -t t < <(timed producers "$checker" "$name" ::: "$b2" -c "$name")
+      tree_row "BLAKE2b-512, \`$name\`" "b2sum -c" "${PRODUCER_TARGET[b2]}" "${t[0]}" "${t[1]}"
+    done
+  fi
+  echo
+  rm -rf producers
+fi
 
 if want trees; then
   checker=$(dirname "$ninesum")/ninesum-check

@@ -20,30 +20,14 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
-// The short names of b2sum's and b3sum's lists ("B2SUMS", "x.b3"), and
-// the family name of b2sum's lengths: each names every row whose name
-// begins with its family.
-struct FamilyName {
-  std::string_view word;
-  std::string_view family;
-};
-constexpr FamilyName kFamilyNames[] = {{"b2", "BLAKE2b"}, {"blake2b", "BLAKE2b"}, {"b3", "BLAKE3"}};
-
-bool NamesFamilyOf(const std::string& word, const AlgorithmInfo& row) {
-  for (const FamilyName& name : kFamilyNames) {
-    if (name.word == word && row.name.starts_with(name.family)) return true;
-  }
-  return false;
-}
-
-// The rows one folded word names: every spelling of a row, and the
-// family names above.
+// The rows one folded word names: every spelling of a row, and the words
+// of its hints ("b2" for the whole BLAKE2b family, b2sum's own lists).
 AlgorithmSet NamedByWord(const std::string& word) {
   AlgorithmSet named;
   if (word.empty()) return named;
   for (const AlgorithmInfo& row : kAlgorithms) {
-    bool hit = Folded(row.name) == word || NamesFamilyOf(word, row);
-    for (const Spellings* names : {&row.tags, &row.openssl}) {
+    bool hit = Folded(row.name) == word;
+    for (const Spellings* names : {&row.tags, &row.openssl, &row.hints}) {
       for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
     }
     if (hit) named.set(static_cast<std::size_t>(row.algorithm));
@@ -58,14 +42,15 @@ std::string_view BaseName(std::string_view list_name) {
 
 }  // namespace
 
-CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced) {
+CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced, const AlgorithmSet& named) {
   CandidateList list;
   if (entry.tagged) {
     list.algorithms[list.count++] = *entry.tagged;
     return list;
   }
   for (const AlgorithmInfo& row : kAlgorithms) {
-    const bool allowed = forced.none() || forced.test(static_cast<std::size_t>(row.algorithm));
+    const std::size_t at = static_cast<std::size_t>(row.algorithm);
+    const bool allowed = forced.none() ? !row.needs_hint || named.test(at) : forced.test(at);
     if (2 * row.digest_size == entry.hex.size() && allowed) list.algorithms[list.count++] = row.algorithm;
   }
   return list;
@@ -84,6 +69,32 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
   if (AlgorithmSet named = AlgorithmsNamedByExtension(list_name); named.any()) return named;
   const std::string_view base = BaseName(list_name);
   return NamedByWord(Folded(base.substr(0, base.find('.'))));
+}
+
+namespace {
+
+const LackingAlgorithm* LackingNamedByWord(const std::string& word) {
+  if (word.empty()) return nullptr;
+  for (const LackingAlgorithm& lacking : kLackingAlgorithms) {
+    bool hit = Folded(lacking.name) == word;
+    for (const Spellings* names : {&lacking.tags, &lacking.hints}) {
+      for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    }
+    if (hit) return &lacking;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const LackingAlgorithm* LackingNamedBy(std::string_view list_name) {
+  if (AlgorithmsNamedBy(list_name).any()) return nullptr;
+  const std::string_view base = BaseName(list_name);
+  const std::size_t dot = base.rfind('.');
+  if (dot != std::string_view::npos) {
+    if (const LackingAlgorithm* lacking = LackingNamedByWord(Folded(base.substr(dot + 1)))) return lacking;
+  }
+  return LackingNamedByWord(Folded(base.substr(0, base.find('.'))));
 }
 
 bool CandidateList::Has(Algorithm algorithm) const {

@@ -34,9 +34,11 @@ struct CandidateList {
 };
 
 // The tag's algorithm; else every algorithm of the digest's length that is
-// in `forced` (any, when `forced` is empty), in table order. Empty: the
-// line fits none, and is improperly formatted.
-CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced);
+// in `forced` (--tool), in table order. With `forced` empty, any of that
+// length, but a row that needs a hint (BLAKE2b at a length of its own)
+// only where `named`, the list's name, points at it. Empty: the line fits
+// none, and is improperly formatted.
+CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced, const AlgorithmSet& named);
 
 // The algorithms a list's own name points at: "SHA256SUMS",
 // "sha256sum.txt", "x.iso.sha256", "SHA3-256SUMS", "B2SUMS", "x.md5sums"
@@ -50,6 +52,11 @@ AlgorithmSet AlgorithmsNamedBy(std::string_view list_name);
 // ones last. What the lines have shown comes before the name: a
 // misleading name then costs one extra read, not one per line.
 CandidateList OrderCandidates(CandidateList candidates, const AlgorithmSet& named, const CandidateList& learned);
+
+// The algorithm we lack that a list's name points at ("x.iso.whirlpool",
+// "TIGERSUMS"), by the same reading as AlgorithmsNamedBy; null where the
+// name points at one we compute, or at none.
+const LackingAlgorithm* LackingNamedBy(std::string_view list_name);
 
 // The algorithms the last extension of a list's name names alone
 // ("x.iso.sha256", "f.b2"); empty without one.

@@ -15,9 +15,11 @@
 
 namespace {
 
-// The tools --tool names: ninesum's nine, and the further tools whose
-// lists are as common (b3sum's is Debian's own, beside coreutils). Each stands for a run of rows of the
-// algorithm table: b2sum writes BLAKE2b of any length it is asked for.
+// The tools --tool names: ninesum's nine, and the other producers of
+// lists as common: coreutils' sha224sum and b2sum, b3sum (Debian's own,
+// beside coreutils), xxhsum and its links, and cksfv. Each stands for a run of rows of the algorithm table: b2sum
+// writes BLAKE2b of any length it is asked for, each xxhsum digest comes
+// in two byte orders.
 struct CheckTool {
   std::string_view name;
   Algorithm first;
@@ -26,9 +28,15 @@ struct CheckTool {
 
 // clang-format off
 constexpr CheckTool kExtraTools[] = {
-    {"sha224sum", Algorithm::kSha224,      Algorithm::kSha224},
-    {"b2sum",     Algorithm::kBlake2b_160, Algorithm::kBlake2b_512},
-    {"b3sum",     Algorithm::kBlake3,      Algorithm::kBlake3},
+    {"sha224sum", Algorithm::kSha224,  Algorithm::kSha224},
+    {"cksfv",     Algorithm::kCrc32,   Algorithm::kCrc32},
+    {"xxhsum",    Algorithm::kXxh32,   Algorithm::kXxh128Le},
+    {"xxh32sum",  Algorithm::kXxh32,   Algorithm::kXxh32Le},
+    {"xxh64sum",  Algorithm::kXxh64,   Algorithm::kXxh64Le},
+    {"xxh3sum",   Algorithm::kXxh3,    Algorithm::kXxh3Le},
+    {"xxh128sum", Algorithm::kXxh128,  Algorithm::kXxh128Le},
+    {"b2sum",     Algorithm::kBlake2b_8, Algorithm::kBlake2b_512},
+    {"b3sum",     Algorithm::kBlake3,    Algorithm::kBlake3},
 };
 // clang-format on
 

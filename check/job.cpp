@@ -27,11 +27,27 @@ void OrderJob(Job& job) {
   job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(DigestSizeOf(job)));
 }
 
+namespace {
+
+// Whether `first` is the one common candidate, the others all rare: MD5
+// beside XXH128 and BLAKE2b-128. Lists of the rare ones are seldom seen,
+// and mostly under a name that puts theirs first.
+bool OnlyCommonOne(const CandidateList& candidates) {
+  if (InfoOf(candidates.front()).rare) return false;
+  for (std::size_t i = 1; i < candidates.count; ++i) {
+    if (!InfoOf(candidates.algorithms[i]).rare) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool FirstCandidateKnown(const Job& job) {
   // The list's name alone is a guess: lines taken together on it, before
   // one has matched, would each pay for it where it misleads.
   const Algorithm first = job.candidates.front();
-  return job.candidates.count == 1 || job.hints->matched.For(DigestSizeOf(job)).Has(first);
+  return job.candidates.count == 1 || OnlyCommonOne(job.candidates) ||
+         job.hints->matched.For(DigestSizeOf(job)).Has(first);
 }
 
 std::span<const Algorithm> NextReadOf(const Job& job) {

@@ -49,7 +49,9 @@ void CountRead(FileProgress& progress, std::uint64_t bytes);
 // What a list tells about the algorithms of its untagged lines, shared by
 // all of its jobs.
 struct ListHints {
-  AlgorithmSet named;  // what the list's own name points at
+  AlgorithmSet named;                         // what the list's own name points at
+  const LackingAlgorithm* lacking = nullptr;  // the algorithm we lack that it points at
+  bool sfv = false;                           // an SFV list, by its name or its first line
   MatchMemory matched;
 };
 
@@ -64,9 +66,12 @@ struct ListedFile {
 // One line of the list on its way to its result.
 struct Job {
   std::size_t line_number = 0;
-  std::optional<ListEntry> entry;  // nullopt: the line is malformed
-  bool signed_part = false;        // inside the signed part of a clearsigned list
-  CandidateList candidates;        // in the order to try them, as last put (OrderJob)
+  std::optional<ListEntry> entry;  // nullopt: the line is malformed, or of `lacking`
+  // The algorithm we lack that the line is of (by its tag, or the list's
+  // name): the line is not verified, and not called malformed.
+  const LackingAlgorithm* lacking = nullptr;
+  bool signed_part = false;  // inside the signed part of a clearsigned list
+  CandidateList candidates;  // in the order to try them, as last put (OrderJob)
   ListHints* hints = nullptr;
   FileProgress progress;
   // The file, once opened: every read of it goes through this one

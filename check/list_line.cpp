@@ -2,6 +2,10 @@
 // Copyright 2026 the ninesum authors
 #include "check/list_line.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "check/base64.h"
 
 namespace {
@@ -73,27 +77,57 @@ std::optional<ListEntry> Assemble(LineForm form, std::optional<Algorithm> tagged
   return ListEntry{form, tagged, std::move(*hex), std::move(*path), escaped};
 }
 
-bool Spells(const Spellings& names, std::string_view spelling) {
-  for (std::string_view name : names) {
-    if (!name.empty() && name == spelling) return true;
+// Every spelling of the table, tags and OpenSSL names alike, with its
+// row, sorted by its text: a line's tag is looked up, not searched for
+// through some ninety rows.
+struct Spelled {
+  std::string_view text;
+  Algorithm algorithm;
+};
+
+constexpr std::size_t CountSpellings() {
+  std::size_t count = 0;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    for (const Spellings* names : {&row.tags, &row.openssl}) {
+      for (std::string_view name : *names) count += name.empty() ? 0 : 1;
+    }
   }
-  return false;
+  return count;
+}
+
+constexpr auto kSpelled = [] {
+  std::array<Spelled, CountSpellings()> all{};
+  std::size_t at = 0;
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    for (const Spellings* names : {&row.tags, &row.openssl}) {
+      for (std::string_view name : *names) {
+        if (!name.empty()) all[at++] = {name, row.algorithm};
+      }
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const Spelled& a, const Spelled& b) { return a.text < b.text; });
+  return all;
+}();
+
+// The rows spelt `spelling`, one or more (a family's shared tag).
+std::span<const Spelled> RowsSpelled(std::string_view spelling) {
+  const auto [first, last] = std::equal_range(kSpelled.begin(), kSpelled.end(), Spelled{spelling, Algorithm::kMd5},
+                                              [](const Spelled& a, const Spelled& b) { return a.text < b.text; });
+  return {first, last};
 }
 
 // The row that `spelling` names whose digest is `digest_size` bytes long: a
 // family's shared tag ("BLAKE2b") means the row of the digest's length.
 std::optional<Algorithm> AlgorithmSpelled(std::string_view spelling, std::size_t digest_size) {
-  for (const AlgorithmInfo& row : kAlgorithms) {
-    if (row.digest_size == digest_size && (Spells(row.tags, spelling) || Spells(row.openssl, spelling))) {
-      return row.algorithm;
-    }
+  for (const Spelled& spelled : RowsSpelled(spelling)) {
+    if (InfoOf(spelled.algorithm).digest_size == digest_size) return spelled.algorithm;
   }
   return std::nullopt;
 }
 
-// The spelling at the start of `rest` that a '(' follows, directly or after
-// blanks, and the form that makes: the longest, so that "SHA512/256" is not
-// read as "SHA512".
+// The tag at the start of `rest`, the text before its first '(' less the
+// blanks before it, where that is a spelling of the table; the blanks make
+// the tagged form (rhash pads its tags with several), none the openssl one.
 struct TagStart {
   std::string_view spelling;
   LineForm form;
@@ -101,21 +135,12 @@ struct TagStart {
 };
 
 std::optional<TagStart> FindTag(std::string_view rest) {
-  std::optional<TagStart> found;
-  for (const AlgorithmInfo& row : kAlgorithms) {
-    for (const Spellings* names : {&row.tags, &row.openssl}) {
-      for (std::string_view name : *names) {
-        if (name.empty() || !rest.starts_with(name) || (found && found->spelling.size() >= name.size())) continue;
-        std::string_view after = rest.substr(name.size());
-        std::string_view open = SkipBlanks(after);
-        if (open.empty() || open.front() != '(') continue;
-        // Blanks before the parenthesis are the tagged form; rhash pads
-        // its tags with several.
-        found = TagStart{name, open.size() < after.size() ? LineForm::kTagged : LineForm::kOpenssl, open.substr(1)};
-      }
-    }
-  }
-  return found;
+  const std::size_t open = rest.find('(');
+  if (open == std::string_view::npos) return std::nullopt;
+  std::string_view name = rest.substr(0, open);
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  if (name.empty() || RowsSpelled(name).empty()) return std::nullopt;
+  return TagStart{name, name.size() < open ? LineForm::kTagged : LineForm::kOpenssl, rest.substr(open + 1)};
 }
 
 // `rest` follows the opening parenthesis. The path ends at the last closing
@@ -171,12 +196,63 @@ std::optional<ListEntry> ParseListLine(std::string_view line) {
   std::string_view rest = SkipBlanks(line);
   bool escaped = !rest.empty() && rest.front() == '\\';
   if (escaped) rest.remove_prefix(1);
-  // Only a line with a parenthesis can be tagged: the common untagged
-  // line is spared the search through every spelling.
-  if (rest.find('(') != std::string_view::npos) {
-    if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
-  }
+  if (std::optional<TagStart> tag = FindTag(rest)) return ParseTagged(tag->after, tag->form, tag->spelling, escaped);
   return ParseUntagged(rest, escaped);
+}
+
+std::optional<ListEntry> ParseSfvLine(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return std::nullopt;
+  // A line that ends in CRLF was written on Windows, where a backslash
+  // can only part folders: it reads as a slash here, as rhash reads it.
+  const bool windows = !line.empty() && line.back() == '\r';
+  if (windows) line.remove_suffix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  const std::size_t blank = line.find_last_of(" \t");
+  if (blank == std::string_view::npos || line.size() - blank - 1 != 8) return std::nullopt;
+  std::optional<std::string> crc = FoldHex(line.substr(blank + 1));
+  std::string_view path = line.substr(0, blank);
+  while (!path.empty() && IsBlank(path.back())) path.remove_suffix(1);
+  if (!crc || path.empty() || IsSfvComment(path)) return std::nullopt;
+  std::string name(path);
+  if (windows) std::replace(name.begin(), name.end(), '\\', '/');
+  return ListEntry{LineForm::kSfv, Algorithm::kCrc32, std::move(*crc), std::move(name), false};
+}
+
+bool IsSfvComment(std::string_view line) { return !line.empty() && line.front() == ';'; }
+
+bool IsSfvName(std::string_view list_name) {
+  if (list_name.size() < 4) return false;
+  std::string_view end = list_name.substr(list_name.size() - 4);
+  std::string lower;
+  for (char c : end) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return lower == ".sfv";
+}
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(text[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const LackingAlgorithm* LackingTagOf(std::string_view line) {
+  std::string_view rest = SkipBlanks(line);
+  if (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
+  if (rest.find('(') == std::string_view::npos) return nullptr;
+  for (const LackingAlgorithm& lacking : kLackingAlgorithms) {
+    for (std::string_view tag : lacking.tags) {
+      if (tag.empty() || !StartsWithNoCase(rest, tag)) continue;
+      const std::string_view open = SkipBlanks(rest.substr(tag.size()));
+      if (!open.empty() && open.front() == '(') return &lacking;
+    }
+  }
+  return nullptr;
 }
 
 std::string FormatListLine(const ListEntry& entry) {
@@ -195,6 +271,7 @@ std::string FormatListLine(const ListEntry& entry) {
     case LineForm::kReversed: line += entry.hex + " " + path; break;
     case LineForm::kTagged: line += std::string(tag) + " (" + path + ") = " + digest; break;
     case LineForm::kOpenssl: line += std::string(openssl) + "(" + path + ")= " + digest; break;
+    case LineForm::kSfv: line += entry.path + " " + entry.hex; break;
   }
   // The reader drops one final carriage return: a name that ends in one
   // keeps it only behind a second.

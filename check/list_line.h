@@ -18,11 +18,12 @@ enum class LineForm {
   kReversed,  // HEX␠PATH  (BSD md5 -r; coreutils' "bsd reversed")
   kTagged,    // ALGO␠(PATH)␠=␠HEX (BSD tools, coreutils --tag)
   kOpenssl,   // ALGO(PATH)=␠HEX (openssl dgst)
+  kSfv,       // PATH␠CRC32 (SFV lists: cksfv, rhash --sfv)
 };
 
 struct ListEntry {
   LineForm form;
-  std::optional<Algorithm> tagged;  // the algorithm the line names (tagged and openssl forms)
+  std::optional<Algorithm> tagged;  // the algorithm the line names (tagged, openssl and SFV forms)
   std::string hex;                  // the digest, folded to lowercase: only [0-9a-f]
   std::string path;                 // unescaped, never empty, no NUL
   bool escaped = false;             // the line began with a backslash
@@ -47,6 +48,25 @@ bool IsCommentOrBlank(std::string_view line);
 // line's digest may be hex or, as `cksum --base64` writes it, canonical
 // base64; hex is taken first where a text could be either.
 std::optional<ListEntry> ParseListLine(std::string_view line);
+
+// SFV lists: a line of a path, blanks and the file's CRC-32 in 8 hex
+// digits, the last field; the path may hold blanks and is taken as it
+// stands (no escapes), but that on a line ending in CRLF, as Windows tools
+// write it, a backslash parts folders. The form says nothing an untagged line could not
+// also be taken for ("HEX PATH" with an 8-digit path), so it is read only
+// in a list known to be SFV (SfvList). nullopt: not such a line.
+std::optional<ListEntry> ParseSfvLine(std::string_view line);
+
+// A comment of an SFV list: a line that starts with ';'.
+bool IsSfvComment(std::string_view line);
+
+// Whether a list is SFV: by its name ("*.sfv"), or by its first line,
+// which the tools that write SFV make a ';' comment.
+bool IsSfvName(std::string_view list_name);
+
+// The algorithm we lack that a tagged line names ("WHIRLPOOL (f) = ..."),
+// told apart without regard to case; null for any other line.
+const LackingAlgorithm* LackingTagOf(std::string_view line);
 
 // Writes a parsed entry back in its own form with canonical spacing (tags
 // as coreutils writes them, openssl names as OpenSSL 3 does), so that

@@ -22,7 +22,10 @@ namespace {
 // read in the lanes anyway.
 constexpr std::uint64_t kMapMinimum = 1u << 20;
 
-// One guarded piece: bytes from the mapping into every state.
+// One guarded piece: bytes from the mapping into every state. AddBytes,
+// for every engine (libgcrypt, libxxhash, our own), holds no lock and
+// nothing that needs unwinding, so a jump out of it leaves only a state
+// half-fed, which the caller drops.
 struct Piece {
   std::span<DigestState> states;
   std::span<const char> bytes;

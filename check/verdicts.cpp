@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -52,6 +53,16 @@ void ResultWriter::Flush() {
 
 void ResultWriter::Write(const Job& job) {
   progress_.Erase();
+  if (!job.entry && job.lacking != nullptr) {
+    ++counts_.lacking;
+    if (std::find(lacking_said_.begin(), lacking_said_.end(), job.lacking) != lacking_said_.end()) return;
+    lacking_said_.push_back(job.lacking);
+    if (settings_.status_only()) return;
+    Flush();
+    const std::string name(job.lacking->name);
+    Warn(kCheckProgram, Failure{name + " is not computed here: its lines are not verified", std::string(list_name_)});
+    return;
+  }
   if (!job.entry) {
     ++counts_.malformed;
     if (settings_.warn()) {
@@ -114,6 +125,9 @@ void WriteSummary(std::string_view list_name, const CheckSettings& settings, con
   }
   if (!settings.status_only()) {
     if (counts.malformed > 0) Warning(Plural(counts.malformed, "line is", "lines are") + " improperly formatted");
+    if (counts.lacking > 0) {
+      Warning(Plural(counts.lacking, "line is", "lines are") + " of an algorithm not computed here, not verified");
+    }
     if (clearsigned && counts.unsigned_lines > 0) {
       Warning(Plural(counts.unsigned_lines, "line is", "lines are") + " outside the signed part");
     }
@@ -129,5 +143,7 @@ void WriteSummary(std::string_view list_name, const CheckSettings& settings, con
   }
   // As for coreutils, a list verifies only where some file matched.
   const bool outside = clearsigned && counts.unsigned_lines > 0;
-  if (counts.matched == 0 || (settings.strict && (counts.malformed > 0 || outside))) status.failed = true;
+  // A line of an algorithm we lack counts as one that cannot be read.
+  const bool unread = counts.malformed > 0 || counts.lacking > 0;
+  if (counts.matched == 0 || (settings.strict && (unread || outside))) status.failed = true;
 }

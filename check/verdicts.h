@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/output.h"
 #include "check/check_options.h"
@@ -18,6 +19,7 @@
 struct ListCounts {
   std::size_t well_formed = 0;
   std::size_t malformed = 0;
+  std::size_t lacking = 0;  // of an algorithm we do not compute: not verified, as a malformed line is
   std::size_t unreadable = 0;
   std::size_t mismatched = 0;
   std::size_t matched = 0;
@@ -54,6 +56,8 @@ class ResultWriter {
   ListCounts counts_;
   RunStatus status_;
   std::string gathered_;
+  // The algorithms we lack that have been said for this list: each once.
+  std::vector<const LackingAlgorithm*> lacking_said_;
   bool list_known_ = false;  // list_device_ and list_inode_ are the list's
   dev_t list_device_ = 0;
   ino_t list_inode_ = 0;

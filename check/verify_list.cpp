@@ -123,6 +123,8 @@ class ListRun {
         spare_threads_alone_(cores - 1),
         reader_(list.fd) {
     hints_.named = AlgorithmsNamedBy(list.name);
+    hints_.lacking = LackingNamedBy(list.name);
+    hints_.sfv = IsSfvName(list.name);
   }
   ListRun(const ListRun&) = delete;
   ListRun& operator=(const ListRun&) = delete;
@@ -159,13 +161,21 @@ class ListRun {
   // for a worker.
   void Classify(Job& job, std::string_view text, bool overlong) {
     if (overlong) return;
-    job.entry = ParseListLine(text);
-    if (!job.entry && window_.size() == 1 && line_number_ == first_line_) {
+    if (hints_.sfv) job.entry = ParseSfvLine(text);
+    if (!job.entry) job.entry = ParseListLine(text);
+    // A line of an algorithm we lack, by its tag or the list's name, is
+    // never judged by another algorithm of its length.
+    if (!job.entry) job.lacking = LackingTagOf(text);
+    if (hints_.lacking != nullptr && (!job.entry || !job.entry->tagged)) {
+      job.entry.reset();
+      job.lacking = hints_.lacking;
+    }
+    if (!job.entry && job.lacking == nullptr && window_.size() == 1 && line_number_ == first_line_) {
       job.entry = SidecarEntry(text, list_.name);
       if (job.entry) sidecar_ = &job;
     }
     if (!job.entry) return;
-    job.candidates = Candidates(*job.entry, settings_.forced);
+    job.candidates = Candidates(*job.entry, settings_.forced, hints_.named);
     job.hints = &hints_;
     if (job.candidates.empty()) job.entry.reset();
     if (NamesStandardInput(job) && list_.is_standard_input) {
@@ -203,6 +213,12 @@ class ListRun {
       // Comments, blank lines and a clearsigned list's armour are no
       // lines at all, as for coreutils.
       if (line_.place == LinePlace::kArmour || (!line_.overlong && IsCommentOrBlank(line_.text))) continue;
+      // The tools that write SFV begin with a ';' comment: the list is
+      // read as SFV from its first line on.
+      if (!line_.overlong && IsSfvComment(line_.text) && (hints_.sfv || first_line_ == 0)) {
+        hints_.sfv = true;
+        continue;
+      }
       if (first_line_ == 0) first_line_ = line_number_;
       DropSidecar();
       Job& job = window_.emplace_back();

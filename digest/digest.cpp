@@ -15,21 +15,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <variant>
 
+#include "digest/blake2b.h"
 #include "digest/blake3.h"
 #include "digest/md5.h"
+#include "digest/xxhash.h"
 
-// MD5 is computed by digest/md5, which is faster than the library's at
-// the sizes file mode feeds (bench/md5_bench.cpp), and BLAKE3 by
-// digest/blake3, which no library of the distribution has. Their states
-// have no library handle; `own` says which of the two it is.
+// A state of whichever engine the algorithm's row names. MD5 is computed
+// by digest/md5, which is faster than the library's at the sizes file mode
+// feeds (bench/md5_bench.cpp); BLAKE2b at the lengths libgcrypt lacks by
+// digest/blake2b; BLAKE3, which no library of the distribution has, by
+// digest/blake3; the xxHash family by digest/xxhash. All but libgcrypt's
+// states are plain values: only libgcrypt's hold a handle.
 struct Digest {
-  gcry_md_hd_t handle;
-  int algorithm;
-  std::size_t size;
-  Algorithm own;
-  Md5 md5;
-  Blake3 blake3;
+  using State = std::variant<gcry_md_hd_t, Md5, Blake2b, Blake3, Xxh>;
+  State state;
+  int library_id;  // libgcrypt's number, for a handle
+  Algorithm algorithm;
 };
 
 namespace {
@@ -120,13 +124,81 @@ const Status& LibraryStarted() {
 
 Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
 
-Result<DigestState> Wrap(gcry_md_hd_t handle, int algorithm, std::size_t size) {
-  Digest* state = new (std::nothrow) Digest{handle, algorithm, size, Algorithm::kMd5, {}, {}};
-  if (state == nullptr) {
-    if (handle != nullptr) gcry_md_close(handle);
+Result<DigestState> Wrap(Digest::State state, int library_id, Algorithm algorithm) {
+  Digest* digest = new (std::nothrow) Digest{state, library_id, algorithm};
+  if (digest == nullptr) {
+    if (auto* handle = std::get_if<gcry_md_hd_t>(&state)) gcry_md_close(*handle);
     return LibraryFailure(gcry_error_from_errno(ENOMEM));
   }
-  return DigestState(state);
+  return DigestState(digest);
+}
+
+Result<DigestState> NewLibraryDigest(Algorithm algorithm) {
+  const int id = LibraryAlgorithm(algorithm);
+  // Asked before opening: the library knows no number 0, and a digest
+  // whose length is not the table's would never match a list line.
+  if (id == 0 || gcry_md_get_algo_dlen(id) != InfoOf(algorithm).digest_size) {
+    return Failure{"digest library lacks " + std::string(InfoOf(algorithm).name), {}};
+  }
+  gcry_md_hd_t handle = nullptr;
+  if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
+  return Wrap(handle, id, algorithm);
+}
+
+// The fresh state of each engine other than libgcrypt, by engine: none of
+// them allocates or can fail.
+using StartState = Digest::State (*)(const AlgorithmInfo& row);
+constexpr StartState kStartStates[] = {
+    nullptr,  // libgcrypt: a handle, by NewLibraryDigest
+    [](const AlgorithmInfo&) { return Digest::State(Md5{}); },
+    [](const AlgorithmInfo& row) { return Digest::State(Blake2bStart(row.digest_size)); },
+    [](const AlgorithmInfo&) { return Digest::State(NewBlake3()); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k32)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k64)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k3)); },
+    [](const AlgorithmInfo&) { return Digest::State(XxhStart(XxhKind::k128)); },
+};
+static_assert(std::size(kStartStates) == static_cast<std::size_t>(Engine::kXxh128) + 1, "a start for every engine");
+
+// Bytes into a state, and its digest out, one overload per kind of state.
+// A digest is kMaxDigestSize bytes of room, its first `size` meaningful.
+using DigestBytes = std::array<unsigned char, kMaxDigestSize>;
+
+void Add(gcry_md_hd_t handle, std::span<const char> bytes) { gcry_md_write(handle, bytes.data(), bytes.size()); }
+void Add(Md5& state, std::span<const char> bytes) { Md5Add(state, bytes); }
+void Add(Blake2b& state, std::span<const char> bytes) { Blake2bAdd(state, bytes); }
+void Add(Blake3& state, std::span<const char> bytes) { Blake3Add(state, bytes); }
+void Add(Xxh& state, std::span<const char> bytes) { XxhAdd(state, bytes); }
+
+// The library's digest, or nothing (size 0) where it gives none.
+bool Finish(gcry_md_hd_t handle, int library_id, std::size_t size, DigestBytes& out) {
+  const unsigned char* read = gcry_md_read(handle, library_id);
+  if (read != nullptr) std::memcpy(out.data(), read, size);
+  return read != nullptr;
+}
+template <typename Plain>
+bool Finish(const Plain& state, int /*library_id*/, std::size_t size, DigestBytes& out) {
+  auto digest = [&] {
+    if constexpr (std::is_same_v<Plain, Md5>) return Md5Finish(state);
+    if constexpr (std::is_same_v<Plain, Blake2b>) return Blake2bFinish(state);
+    if constexpr (std::is_same_v<Plain, Blake3>) return Blake3Finish(state);
+    if constexpr (std::is_same_v<Plain, Xxh>) return XxhFinish(state);
+  }();
+  std::copy_n(digest.begin(), std::min(size, digest.size()), out.begin());
+  return true;
+}
+
+// The digest's bytes, in the order its hex is written; `size` 0 where
+// there are none.
+DigestBytes FinishedBytes(Digest& digest, std::size_t& size) {
+  DigestBytes bytes{};
+  const AlgorithmInfo& row = InfoOf(digest.algorithm);
+  size = row.digest_size;
+  const bool done =
+      std::visit([&](auto& state) { return Finish(state, digest.library_id, size, bytes); }, digest.state);
+  if (!done) size = 0;
+  if (row.little_endian) std::reverse(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+  return bytes;
 }
 
 }  // namespace
@@ -150,59 +222,34 @@ Status StartDigests(const Tool& tool, std::string_view program) {
 }
 
 void DigestDeleter::operator()(Digest* state) const {
-  if (state->handle != nullptr) gcry_md_close(state->handle);
+  if (auto* handle = std::get_if<gcry_md_hd_t>(&state->state)) gcry_md_close(*handle);
   delete state;
 }
 
 Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const Status& started = LibraryStarted(); !started) return started.failure();
-  if (algorithm == Algorithm::kMd5 || algorithm == Algorithm::kBlake3) {
-    Result<DigestState> state = Wrap(nullptr, 0, InfoOf(algorithm).digest_size);
-    if (state) {
-      (*state)->own = algorithm;
-      if (algorithm == Algorithm::kBlake3) (*state)->blake3 = NewBlake3();
-    }
-    return state;
-  }
-  const int id = LibraryAlgorithm(algorithm);
-  // Asked before opening: the library knows no number 0, and a digest
-  // whose length is not the table's would never match a list line.
-  if (id == 0 || gcry_md_get_algo_dlen(id) != InfoOf(algorithm).digest_size) {
-    return Failure{"digest library lacks " + std::string(InfoOf(algorithm).name), {}};
-  }
-  gcry_md_hd_t handle = nullptr;
-  if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
-  return Wrap(handle, id, gcry_md_get_algo_dlen(id));
+  const AlgorithmInfo& row = InfoOf(algorithm);
+  if (row.engine == Engine::kLibgcrypt) return NewLibraryDigest(algorithm);
+  return Wrap(kStartStates[static_cast<std::size_t>(row.engine)](row), 0, algorithm);
 }
 
 Result<DigestState> CopyDigest(const Digest& source) {
-  if (source.handle == nullptr) {
-    Digest* state = new (std::nothrow) Digest(source);
-    if (state == nullptr) return LibraryFailure(gcry_error_from_errno(ENOMEM));
-    return DigestState(state);
-  }
-  gcry_md_hd_t handle = nullptr;
-  if (gcry_error_t err = gcry_md_copy(&handle, source.handle); err != 0) return LibraryFailure(err);
-  return Wrap(handle, source.algorithm, source.size);
+  const auto* handle = std::get_if<gcry_md_hd_t>(&source.state);
+  if (handle == nullptr) return Wrap(source.state, source.library_id, source.algorithm);
+  gcry_md_hd_t copy = nullptr;
+  if (gcry_error_t err = gcry_md_copy(&copy, *handle); err != 0) return LibraryFailure(err);
+  return Wrap(copy, source.library_id, source.algorithm);
 }
 
-void AddBytes(Digest& state, std::span<const char> bytes) {
-  if (state.handle != nullptr) {
-    gcry_md_write(state.handle, bytes.data(), bytes.size());
-  } else if (state.own == Algorithm::kBlake3) {
-    Blake3Add(state.blake3, bytes);
-  } else {
-    Md5Add(state.md5, bytes);
-  }
+void AddBytes(Digest& digest, std::span<const char> bytes) {
+  std::visit([&](auto& state) { Add(state, bytes); }, digest.state);
 }
 
 Result<std::string> FinishHex(Digest& state) {
-  if (state.handle == nullptr) {
-    return state.own == Algorithm::kBlake3 ? HexDigest(Blake3Finish(state.blake3)) : HexDigest(Md5Finish(state.md5));
-  }
-  const unsigned char* digest = gcry_md_read(state.handle, state.algorithm);
-  if (digest == nullptr || state.size == 0) return Failure{"digest library gave no digest", {}};
-  return HexDigest({digest, state.size});
+  std::size_t size = 0;
+  const DigestBytes bytes = FinishedBytes(state, size);
+  if (size == 0) return Failure{"digest library gave no digest", {}};
+  return HexDigest({bytes.data(), size});
 }
 
 std::string HexDigest(std::span<const unsigned char> digest) {

@@ -406,14 +406,16 @@ TEST(CheckDigestLibrary, NoSpareDescriptorAndFips) {
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
 }
 
-// Lists that coreutils' other tools, shasum, rhash --bsd and openssl
-// write, as they write them: a good file, a tampered one, a missing one and
-// a malformed line give the same verdicts as those tools' own checkers, so
-// that no good file is called FAILED. Without --tool, as people run it.
+// Lists that coreutils' other tools, shasum, rhash, openssl, xxhsum and
+// cksfv write, as they write them: a good file, a tampered one, a missing
+// one and a malformed line give the same verdicts as those tools' own
+// checkers, so that no good file is called FAILED. Without --tool, as
+// people run it, under the name people give such a list.
 struct Producer {
-  const char* make;   // the command that writes the list of its operands
-  const char* check;  // the command that verifies it, or nullptr
-  bool same_output;   // the checker prints "NAME: OK" lines as coreutils does
+  const char* make;           // the command that writes the list of its operands
+  const char* check;          // the command that verifies it, or nullptr
+  bool same_output;           // the checker prints "NAME: OK" lines as coreutils does
+  const char* list = "LIST";  // the list's name
 };
 
 class CheckOtherProducers : public ::testing::TestWithParam<Producer> {};
@@ -428,19 +430,20 @@ TEST_P(CheckOtherProducers, SameVerdictsAsTheirOwnChecker) {
   WriteFile(dir / "gone", "soon gone");
   Command make;
   make.exe = "/bin/sh";
-  make.argv = {"sh", "-c", std::string(p.make) + " a 'b b' gone > LIST && echo garbage >> LIST"};
+  const std::string list = p.list;
+  make.argv = {"sh", "-c", std::string(p.make) + " a 'b b' gone > " + list + " && echo garbage >> " + list};
   make.cwd = dir.path();
   ASSERT_EQ(Execute(make).exit_code, 0);
   WriteFile(dir / "b b", "betA");
   ASSERT_EQ(unlink((dir / "gone").c_str()), 0);
 
-  const Outcome ours = RunCheck({"LIST"}, dir.path());
-  EXPECT_EQ(ours.out, "a: OK\nb b: FAILED\ngone: FAILED open or read\n") << ReadFile(dir / "LIST");
+  const Outcome ours = RunCheck({list}, dir.path());
+  EXPECT_EQ(ours.out, "a: OK\nb b: FAILED\ngone: FAILED open or read\n") << ReadFile(dir / list);
   EXPECT_EQ(ours.exit_code, 1);
   if (p.check == nullptr) return;
   Command theirs;
   theirs.exe = "/bin/sh";
-  theirs.argv = {"sh", "-c", std::string(p.check) + " LIST"};
+  theirs.argv = {"sh", "-c", std::string(p.check) + " " + list};
   theirs.cwd = dir.path();
   const Outcome expected = Execute(theirs);
   EXPECT_EQ(ours.exit_code, expected.exit_code) << expected.out << expected.err;
@@ -466,14 +469,86 @@ INSTANTIATE_TEST_SUITE_P(
         Producer{"rhash --bsd --blake2b", "rhash -c", false}, Producer{"rhash --bsd --ripemd160", "rhash -c", false},
         Producer{"openssl dgst -sha224", nullptr, false}, Producer{"openssl dgst -sha512-256", nullptr, false},
         Producer{"openssl dgst -blake2b512", nullptr, false}, Producer{"openssl dgst -ripemd160 -r", nullptr, false},
-        Producer{"openssl dgst -sm3", nullptr, false}),
+        Producer{"openssl dgst -sm3", nullptr, false},
+        // b2sum at lengths of its own (they want the list's name) and at
+        // lengths other algorithms share (BLAKE2b is tried last)
+        Producer{"b2sum -l 8", "b2sum -c", true, "B2SUMS"}, Producer{"b2sum -l 64", "b2sum -c", true, "SUMS"},
+        Producer{"b2sum -l 128", "b2sum -c", true, "B2SUMS"}, Producer{"b2sum -l 128", "b2sum -c", true, "SUMS"},
+        Producer{"b2sum -l 200", "b2sum -c", true, "B2SUMS"}, Producer{"b2sum -l 448", "b2sum -c", true, "x.b2"},
+        Producer{"b2sum -l 512", "b2sum -c", true, "SUMS"}, Producer{"b2sum --tag -l 8", "b2sum -c", true},
+        Producer{"b2sum --tag -l 128", "b2sum -c", true}, Producer{"b2sum --tag -l 200", "b2sum -c", true},
+        Producer{"b2sum --tag -l 448", "b2sum -c", true},
+        // xxhsum, every algorithm, tagged or not, in both byte orders
+        Producer{"xxhsum -H0", "xxhsum -c", false}, Producer{"xxhsum -H0 --tag", "xxhsum -c", false},
+        Producer{"xxhsum -H1", "xxhsum -c", false}, Producer{"xxhsum -H1 --tag", "xxhsum -c", false},
+        Producer{"xxhsum -H2", "xxhsum -c", false}, Producer{"xxhsum -H2 --tag", "xxhsum -c", false},
+        Producer{"xxhsum -H3", "xxhsum -c", false}, Producer{"xxhsum -H3 --tag", "xxhsum -c", false},
+        Producer{"xxhsum -H0 --little-endian", "xxhsum -c", false},
+        Producer{"xxhsum -H1 --tag --little-endian", "xxhsum -c", false},
+        Producer{"xxhsum -H2 --little-endian", "xxhsum -c", false},
+        Producer{"xxhsum -H3 --little-endian", "xxhsum -c", false}, Producer{"xxh128sum", "xxh128sum -c", false},
+        Producer{"xxh128sum", "xxh128sum -c", false, "x.xxh128"},
+        Producer{"xxh64sum", "xxh64sum -c", false, "XXH64SUMS"}, Producer{"xxh32sum --tag", "xxh32sum -c", false},
+        // SFV: known by its name or by the comment it begins with
+        Producer{"rhash --sfv", "rhash -c", false}, Producer{"rhash --sfv", "rhash -c", false, "x.sfv"},
+        Producer{"rhash --crc32", "rhash -c", false, "files.SFV"}, Producer{"cksfv", "cksfv -f", false},
+        Producer{"rhash --bsd --crc32", "rhash -c", false}),
     [](const auto& test) {
       std::string name;
       for (const char* c = test.param.make; *c != '\0'; ++c) {
         name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
       }
+      if (std::string_view(test.param.list) != "LIST") name += "_as_" + std::string(test.param.list);
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// Lines of an algorithm not computed here, by the list's name or by their
+// tag: one diagnostic per algorithm, never FAILED; they count as lines that
+// cannot be read, so a list of nothing else verifies nothing (status 1),
+// and beside good lines they fail only under --strict.
+TEST(CheckLackingAlgorithm, SaidOnceNeverFailed) {
+  if (!FindProgram("rhash")) GTEST_SKIP() << "no rhash";
+  TempDir dir;
+  WriteFile(dir / "a", "alpha\n");
+  WriteFile(dir / "b", "beta\n");
+  auto make = [&](const std::string& command) {
+    Command c;
+    c.exe = "/bin/sh";
+    c.argv = {"sh", "-c", command};
+    c.cwd = dir.path();
+    ASSERT_EQ(Execute(c).exit_code, 0) << command;
+  };
+  make("rhash --whirlpool a b > x.bin.whirlpool && rhash --bsd --tiger --gost94 a b > TAGS");
+  make("rhash --bsd --whirlpool a > MIXED && sha256sum a b >> MIXED && cp MIXED STRICT");
+  make("rhash --whirlpool a > WHIRLPOOLSUMS");
+  WriteFile(dir / "b", "betA\n");  // tampered: still never FAILED
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::vector<std::string> said;
+    int status;
+  } cases[] = {
+      {{"x.bin.whirlpool"}, "", {"x.bin.whirlpool: Whirlpool is not computed here"}, 1},
+      {{"WHIRLPOOLSUMS"}, "", {"WHIRLPOOLSUMS: Whirlpool is not computed here"}, 1},
+      {{"TAGS"}, "", {"TAGS: Tiger is not computed here", "TAGS: GOST R 34.11-94 is not computed here"}, 1},
+      {{"MIXED"}, "a: OK\nb: FAILED\n", {"MIXED: Whirlpool is not computed here", "1 line is of an algorithm"}, 1},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunCheck(c.args, dir.path());
+    EXPECT_EQ(outcome.out, c.out) << c.args[0];
+    EXPECT_EQ(outcome.exit_code, c.status) << c.args[0] << outcome.err;
+    for (const std::string& said : c.said) {
+      EXPECT_NE(outcome.err.find(said), std::string::npos) << c.args[0] << ": " << outcome.err;
+      // said once, however many lines
+      EXPECT_EQ(outcome.err.find(said), outcome.err.rfind(said)) << outcome.err;
+    }
+  }
+  // Beside good lines only, the list verifies, but not under --strict.
+  WriteFile(dir / "b", "beta\n");
+  EXPECT_EQ(RunCheck({"MIXED"}, dir.path()).exit_code, 0);
+  EXPECT_EQ(RunCheck({"--strict", "MIXED"}, dir.path()).exit_code, 1);
+}
 
 // Lines of SHA-3 verify whatever the list is called, and a tampered one
 // still fails: the likely algorithm comes first, never alone.

@@ -2,7 +2,9 @@
 // Copyright 2026 the ninesum authors
 // Reading a list line: any bytes are safe, what is read is well formed, and
 // writing it back is a stable round trip that a reader neither skips nor
-// reads differently; a base64 digest gives back its own text. Decoding a
+// reads differently; a base64 digest gives back its own text. The same for
+// an SFV line; a tag of an algorithm we lack is never one we compute; a
+// line has candidates under a name that points at its length's BLAKE2b. Decoding a
 // list's bytes (byte-order marks, UTF-16) never reads past them and gives
 // the same text however the reads of the list are cut.
 #include <algorithm>
@@ -74,6 +76,36 @@ void CheckBase64(std::string_view text) {
   if (hex && HexToBase64(*hex) != text) std::abort();
 }
 
+// An SFV line: a path and a CRC-32, written back and read again the same.
+void CheckSfv(std::string_view line) {
+  std::optional<ListEntry> entry = ParseSfvLine(line);
+  if (!entry) return;
+  if (entry->form != LineForm::kSfv || entry->tagged != Algorithm::kCrc32 || entry->hex.size() != 8 ||
+      !IsLowerHex(entry->hex)) {
+    std::abort();
+  }
+  if (entry->path.empty() || entry->path.find('\0') != std::string::npos || IsSfvComment(entry->path)) std::abort();
+  const std::string text = FormatListLine(*entry);
+  std::optional<ListEntry> again = ParseSfvLine(text);
+  if (!again || *again != *entry || FormatListLine(*again) != text) std::abort();
+}
+
+// A line read with a tag we compute is never one of a tag we lack.
+void CheckLacking(std::string_view line, const std::optional<ListEntry>& entry) {
+  const LackingAlgorithm* lacking = LackingTagOf(line);
+  if (lacking != nullptr && entry && entry->tagged) std::abort();
+  LackingNamedBy(line);
+}
+
+AlgorithmSet Blake2bFamily() {
+  AlgorithmSet set;
+  for (auto row = static_cast<std::size_t>(Algorithm::kBlake2b_8);
+       row <= static_cast<std::size_t>(Algorithm::kBlake2b_512); ++row) {
+    set.set(row);
+  }
+  return set;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,15 +113,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckDecoding(line);
   CheckBase64(line);
   IsCommentOrBlank(line);
+  CheckSfv(line);
   std::optional<ListEntry> entry = ParseListLine(line);
+  CheckLacking(line, entry);
   if (!entry) return 0;
   if (entry->hex.empty() || !IsLowerHex(entry->hex)) std::abort();
   if (entry->path.empty() || entry->path.find('\0') != std::string::npos) std::abort();
   if (entry->tagged.has_value() != (entry->form == LineForm::kTagged || entry->form == LineForm::kOpenssl)) {
     std::abort();
   }
-  const CandidateList candidates = Candidates(*entry, {});
+  // Every length read has an algorithm, at the least BLAKE2b's under a
+  // name that points at it; without one, a length BLAKE2b alone has has
+  // none, and a shared one keeps them all.
+  const CandidateList candidates = Candidates(*entry, {}, Blake2bFamily());
   if (candidates.empty()) std::abort();
+  const CandidateList unnamed = Candidates(*entry, {}, {});
+  const bool own_length = candidates.count == 1 && InfoOf(candidates.front()).needs_hint;
+  if (unnamed.count != (own_length && !entry->tagged ? 0 : candidates.count)) std::abort();
   // Putting them in order, by any list name, only reorders them.
   CandidateList learned;
   learned.algorithms[learned.count++] = candidates.algorithms[candidates.count - 1];

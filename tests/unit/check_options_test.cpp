@@ -48,7 +48,7 @@ TEST(CheckCommandLine, OptionsAnywhereAbbreviatedAndEndedByDoubleHyphen) {
   }
 }
 
-TEST(CheckCommandLine, ToolNamesEveryToolOfTheTableAndTwoMore) {
+TEST(CheckCommandLine, ToolNamesEveryToolOfTheTableAndTheOtherProducers) {
   for (const Tool& tool : ToolNames) {
     CheckCommand command = Parse({"--tool", tool.name, "SUMS"});
     ASSERT_EQ(command.action, Action::kRun) << tool.name;
@@ -56,7 +56,26 @@ TEST(CheckCommandLine, ToolNamesEveryToolOfTheTableAndTwoMore) {
     EXPECT_TRUE(command.settings.forced.test(static_cast<std::size_t>(tool.algorithm)));
   }
   EXPECT_TRUE(Parse({"--tool=sha224sum"}).settings.forced.test(static_cast<std::size_t>(Algorithm::kSha224)));
-  EXPECT_EQ(Parse({"-tool", "b2sum"}).settings.forced.count(), 4u);
+  // b2sum writes all 64 lengths; each xxHash digest comes in two byte orders.
+  struct Family {
+    const char* tool;
+    std::vector<Algorithm> algorithms;
+  } families[] = {
+      {"b2sum", {Algorithm::kBlake2b_8, Algorithm::kBlake2b_256, Algorithm::kBlake2b_512}},
+      {"xxh128sum", {Algorithm::kXxh128, Algorithm::kXxh128Le}},
+      {"xxh64sum", {Algorithm::kXxh64, Algorithm::kXxh64Le}},
+      {"xxh3sum", {Algorithm::kXxh3, Algorithm::kXxh3Le}},
+      {"xxh32sum", {Algorithm::kXxh32, Algorithm::kXxh32Le}},
+      {"xxhsum", {Algorithm::kXxh32, Algorithm::kXxh3, Algorithm::kXxh128Le}},
+      {"cksfv", {Algorithm::kCrc32}},
+  };
+  for (const Family& family : families) {
+    const AlgorithmSet forced = Parse({"-tool", family.tool}).settings.forced;
+    for (Algorithm a : family.algorithms) EXPECT_TRUE(forced.test(static_cast<std::size_t>(a))) << family.tool;
+    EXPECT_FALSE(forced.test(static_cast<std::size_t>(Algorithm::kMd5))) << family.tool;
+  }
+  EXPECT_EQ(Parse({"-tool", "b2sum"}).settings.forced.count(), 64u);
+  EXPECT_EQ(Parse({"-tool", "xxhsum"}).settings.forced.count(), 8u);
 }
 
 TEST(CheckCommandLine, JobsTakesACountInEveryForm) {

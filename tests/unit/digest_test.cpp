@@ -217,3 +217,73 @@ TEST(Digest, HexRenderingIsLowercaseMostSignificantFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// The digests the verifier reads beyond the nine tools', as their own
+// producers wrote them: b2sum -l, xxhsum -H0..3 (and --little-endian),
+// rhash --crc32. "abc" and 1000 bytes of 'q', fed in pieces of 7 bytes so
+// that blocks are split, and through a copy taken half way.
+struct ProducerVector {
+  Algorithm algorithm;
+  bool long_message;
+  const char* hex;
+};
+
+std::string Piecewise(Algorithm algorithm, const std::string& message) {
+  Result<DigestState> state = NewDigest(algorithm);
+  if (!state) return "no state: " + state.failure().reason;
+  DigestState copy;
+  for (std::size_t at = 0; at < message.size(); at += 7) {
+    if (copy == nullptr && at >= message.size() / 2) copy = std::move(*CopyDigest(**state));
+    AddBytes(**state, std::string_view(message).substr(at, 7));
+  }
+  if (copy != nullptr) {
+    AddBytes(*copy, "spoilt");
+    copy.reset();
+  }
+  Result<std::string> hex = FinishHex(**state);
+  return hex ? *hex : hex.failure().reason;
+}
+
+}  // namespace
+
+TEST(Digest, OtherProducersDigestsInPieces) {
+  const ProducerVector cases[] = {
+      {Blake2bOf(8), false, "6b"},
+      {Blake2bOf(200), false, "f27d52ad0e7900f44ff94185d3a023b3f95a202aca1c6c263a"},
+      {Blake2bOf(448), false,
+       "13ee23af59cf24b95795d6417d2592f96d772eb6c4866e51698ecf6d4848539251ae2ee731a28758ecbcd5cb5f3f005c202f509cc32975b"
+       "1"},
+      {Blake2bOf(8), true, "64"},
+      {Blake2bOf(200), true, "4ad9c3a13abe42f44359f11db038b6b7ee4a8ad18141f767b3"},
+      {Blake2bOf(448), true,
+       "919269801d6b18f4940f01f7a181d0706f4e6e451bd357f286338a97ec8789a1132cac58ca4e7fb6d793aa3018ca00fecd0b9ed29f4f6af"
+       "0"},
+      {Algorithm::kXxh32, false, "32d153ff"},
+      {Algorithm::kXxh32Le, false, "ff53d132"},
+      {Algorithm::kXxh64, false, "44bc2cf5ad770999"},
+      {Algorithm::kXxh3, false, "78af5f94892f3950"},
+      {Algorithm::kXxh128, false, "06b05ab6733a618578af5f94892f3950"},
+      {Algorithm::kXxh128Le, false, "50392f89945faf7885613a73b65ab006"},
+      {Algorithm::kXxh32, true, "5d1c2533"},
+      {Algorithm::kXxh32Le, true, "33251c5d"},
+      {Algorithm::kXxh64, true, "53c289a550b16c0f"},
+      {Algorithm::kXxh3, true, "81548b13128cdbb6"},
+      {Algorithm::kXxh128, true, "5518e966254652a881548b13128cdbb6"},
+      {Algorithm::kXxh128Le, true, "b6db8c12138b5481a852462566e91855"},
+      {Algorithm::kCrc32, false, "352441c2"},
+      {Algorithm::kCrc32, true, "fff4a002"},
+  };
+  for (const ProducerVector& c : cases) {
+    const std::string message = c.long_message ? std::string(1000, 'q') : "abc";
+    EXPECT_EQ(Piecewise(c.algorithm, message), c.hex) << InfoOf(c.algorithm).name << " of " << message.size();
+  }
+}
+
+// Every row of the table can be computed, and gives a digest of its length.
+TEST(Digest, EveryRowComputesItsLength) {
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    EXPECT_EQ(Piecewise(row.algorithm, "abc").size(), 2 * row.digest_size) << row.name;
+  }
+}

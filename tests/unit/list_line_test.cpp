@@ -152,6 +152,24 @@ TEST(ParseListLine, AcceptedLinesAndTheirCanonicalText) {
        "BLAKE2b-384 (f) = " + H64.substr(0, 63) + "+"},
       // shasum's modes that are read: text and binary
       {H64 + "  Ufoo", Untagged(kP, H64, "Ufoo"), H64 + "  Ufoo"},
+      // b2sum -l: every length of 8 bits to 512, "BLAKE2b" alone meaning any
+      {Hex(48) + "  a", Untagged(kP, Hex(48), "a"), Hex(48) + "  a"},
+      {Hex(2) + " a", Untagged(kR, Hex(2), "a"), Hex(2) + " a"},
+      {"BLAKE2b (f) = " + H56, Tagged(kT, Blake2bOf(224), H56, "f"), "BLAKE2b-224 (f) = " + H56},
+      {"BLAKE2b-200 (f) = " + Hex(50), Tagged(kT, Blake2bOf(200), Hex(50), "f"), "BLAKE2b-200 (f) = " + Hex(50)},
+      {"BLAKE2b-8 (f) = " + Hex(2), Tagged(kT, Blake2bOf(8), Hex(2), "f"), "BLAKE2b-8 (f) = " + Hex(2)},
+      {"BLAKE2b-128 (f) = " + H32, Tagged(kT, Blake2bOf(128), H32, "f"), "BLAKE2b-128 (f) = " + H32},
+      // xxhsum --tag, in both byte orders
+      {"XXH32 (f) = " + Hex(8), Tagged(kT, Algorithm::kXxh32, Hex(8), "f"), "XXH32 (f) = " + Hex(8)},
+      {"XXH64 (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh64, Hex(16), "f"), "XXH64 (f) = " + Hex(16)},
+      {"XXH3 (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh3, Hex(16), "f"), "XXH3 (f) = " + Hex(16)},
+      {"XXH128 (f) = " + H32, Tagged(kT, Algorithm::kXxh128, H32, "f"), "XXH128 (f) = " + H32},
+      {"XXH32_LE (f) = " + Hex(8), Tagged(kT, Algorithm::kXxh32Le, Hex(8), "f"), "XXH32_LE (f) = " + Hex(8)},
+      {"XXH64_LE (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh64Le, Hex(16), "f"), "XXH64_LE (f) = " + Hex(16)},
+      {"XXH3_LE (f) = " + Hex(16), Tagged(kT, Algorithm::kXxh3Le, Hex(16), "f"), "XXH3_LE (f) = " + Hex(16)},
+      {"XXH128_LE (f) = " + H32, Tagged(kT, Algorithm::kXxh128Le, H32, "f"), "XXH128_LE (f) = " + H32},
+      // rhash --crc32 --bsd
+      {"CRC32 (f) = " + Hex(8, true), Tagged(kT, Algorithm::kCrc32, Hex(8), "f"), "CRC32 (f) = " + Hex(8)},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(Printable(c.line));
@@ -184,7 +202,7 @@ TEST(ParseListLine, MalformedLines) {
       // no name, or no blank after the digest
       H64, H64 + " ", H64 + "  ", H64 + " *", H64 + "\r", H64 + "  \r",
       // digest: a length no algorithm has, a non-hex digit, something before it
-      Hex(63) + "  foo", Hex(65) + "  foo", Hex(48) + "  foo", Hex(0) + "  foo", non_hex + "  foo",
+      Hex(63) + "  foo", Hex(65) + "  foo", Hex(130) + "  foo", Hex(0) + "  foo", non_hex + "  foo",
       near_digit + "  foo", near_letter + "  foo", near_upper + "  foo",
       "x" + H64 + "  foo", "\\ " + H64 + "  foo", "\\\\" + H64 + "  foo",
       // escapes: only \\, \n and \r, never a final lone backslash
@@ -193,7 +211,9 @@ TEST(ParseListLine, MalformedLines) {
       H64 + "  fo" + std::string(1, '\0') + "o", std::string(1, '\0') + H64 + "  foo",
       // tag and length disagree; tags of algorithms not here; tags in the wrong case
       "SHA256 (foo) = " + H32, "MD5 (foo) = " + H64, "SHA3-512 (foo) = " + H64, "SHA2-256(foo)= " + H128,
-      "BLAKE2b (foo) = " + H56, "BLAKE2b-256 (foo) = " + H128, "SHA512/256 (foo) = " + H128, "sha256 (foo) = " + H64,
+      "BLAKE2b (foo) = " + Hex(130), "BLAKE2b-256 (foo) = " + H128, "BLAKE2b-200 (foo) = " + H64,
+      "XXH64 (foo) = " + H32, "XXH128 (foo) = " + Hex(16), "XXH32_LE (foo) = " + Hex(16), "CRC32 (foo) = " + H40,
+      "WHIRLPOOL (foo) = " + H128, "TIGER (foo) = " + Hex(48), "SHA512/256 (foo) = " + H128, "sha256 (foo) = " + H64,
       "BLAKE2s (foo) = " + H64,
       // tagged layout
       "SHA256 foo) = " + H64, "SHA256 (foo = " + H64,
@@ -240,6 +260,82 @@ TEST(EscapeName, OnlyANameWithALineFeedIsEscaped) {
     ResultName name = EscapeName(c.path);
     EXPECT_EQ(Printable(name.text), Printable(c.text)) << Printable(c.path);
     EXPECT_EQ(name.escaped, c.escaped) << Printable(c.path);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// SFV lines: the path (blanks and all) and the CRC-32 as the last field;
+// anything else is no SFV line.
+TEST(ParseSfvLine, PathThenEightHexDigits) {
+  struct Case {
+    std::string line;
+    std::optional<std::string> path;
+    std::string crc;
+  } cases[] = {
+      {"a.bin 352441C2", "a.bin", "352441c2"},
+      {"dir/a file.bin 352441c2", "dir/a file.bin", "352441c2"},
+      {"a\t352441c2\r", "a", "352441c2"},
+      {"a   352441c2  ", "a", "352441c2"},
+      {"  lead 352441c2", "  lead", "352441c2"},
+      {"dir\\f.txt 352441c2", "dir\\f.txt", "352441c2"},
+      // written on Windows: a backslash parts folders
+      {"dir\\sub\\f.txt 352441C2\r", "dir/sub/f.txt", "352441c2"},
+      {"0123456789abcdef0123456789abcdef 352441c2", "0123456789abcdef0123456789abcdef", "352441c2"},
+      // not SFV: the digest first, a CRC of another length or not hex,
+      // no path, a comment
+      {"352441c2 a", std::nullopt, ""},
+      {"a 352441c", std::nullopt, ""},
+      {"a 352441c2f", std::nullopt, ""},
+      {"a 352441g2", std::nullopt, ""},
+      {"352441c2", std::nullopt, ""},
+      {" 352441c2", std::nullopt, ""},
+      {"; a 352441c2", std::nullopt, ""},
+      {"", std::nullopt, ""},
+      {std::string("a\0b 352441c2", 12), std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Printable(c.line));
+    const std::optional<ListEntry> entry = ParseSfvLine(c.line);
+    ASSERT_EQ(entry.has_value(), c.path.has_value());
+    if (!entry) continue;
+    EXPECT_EQ(entry->path, *c.path);
+    EXPECT_EQ(entry->hex, c.crc);
+    EXPECT_EQ(entry->tagged, Algorithm::kCrc32);
+    EXPECT_EQ(ParseSfvLine(FormatListLine(*entry)), entry);
+  }
+  EXPECT_TRUE(IsSfvName("dir/Release.SFV"));
+  EXPECT_TRUE(IsSfvName("x.sfv"));
+  EXPECT_FALSE(IsSfvName("sfv"));
+  EXPECT_FALSE(IsSfvName("x.sfv.txt"));
+}
+
+// Tags of algorithms we lack, in any case and either tagged form; a tag we
+// compute, or a lacking name that is no tag, is none.
+TEST(LackingTagOf, NamesTheAlgorithmOfTheTag) {
+  struct Case {
+    std::string line;
+    const char* lacking;
+  } cases[] = {
+      {"WHIRLPOOL (f) = " + H128, "Whirlpool"},
+      {"whirlpool(f)= " + H128, "Whirlpool"},
+      {"  \\TIGER (a\\nb) = " + Hex(48), "Tiger"},
+      {"GOST12-256 (f) = " + H64, "GOST R 34.11-2012"},
+      {"GOST94 (f) = " + H64, "GOST R 34.11-94"},
+      {"CRC32C (f) = " + Hex(8), "CRC-32C"},
+      {"EDON-R512  (f) = " + H128, "EDON-R"},
+      {"MD4(f)= " + H32, "MD4"},
+      {"SHA256 (f) = " + H64, nullptr},
+      {"CRC32 (f) = " + Hex(8), nullptr},
+      {H128 + "  WHIRLPOOL (f)", nullptr},
+      {"TIGERS (f) = " + Hex(48), nullptr},
+  };
+  for (const Case& c : cases) {
+    const LackingAlgorithm* lacking = LackingTagOf(c.line);
+    EXPECT_EQ(lacking != nullptr ? lacking->name : std::string_view("none"), c.lacking != nullptr ? c.lacking : "none")
+        << c.line;
   }
 }
 

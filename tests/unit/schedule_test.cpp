@@ -35,7 +35,7 @@ struct Lines {
   Job& Add(const std::string& line) {
     Job& job = jobs.emplace_back();
     job.entry = ParseListLine(line);
-    job.candidates = Candidates(*job.entry, {});
+    job.candidates = Candidates(*job.entry, {}, {});
     job.hints = &hints;
     return job;
   }
@@ -73,6 +73,35 @@ TEST(LeaveLanes, WhenReadingAgainAloneCostsLessThanTheLanesLeft) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LeaveLanes(c.loads, 16, c.gain), c.leave) << c.loads[0].read << " of " << c.loads[0].size;
+  }
+}
+
+// The first candidate is known where it is the only one, the only common
+// one beside rare ones (MD5 beside XXH128 and BLAKE2b-128), or one an
+// earlier line matched; the list's name alone is a guess.
+TEST(FirstCandidateKnown, OnlyOneOnlyCommonOneOrLearned) {
+  struct Case {
+    const char* list_name;
+    std::size_t hex_digits;
+    std::optional<Algorithm> learned;
+    bool known;
+  } cases[] = {
+      {"SUMS", 32, std::nullopt, true},        {"SUMS", 8, std::nullopt, true},
+      {"SUMS", 64, std::nullopt, false},       {"SUMS", 16, std::nullopt, false},
+      {"x.xxh128", 32, std::nullopt, false},   {"x.xxh128", 32, A::kXxh128, true},
+      {"SHA256SUMS", 64, std::nullopt, false}, {"SUMS", 64, A::kSha256, true},
+      {"B2SUMS", 50, std::nullopt, true},      {"SUMS", 40, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    lines.hints.named = AlgorithmsNamedBy(c.list_name);
+    if (c.learned) lines.hints.matched.Learn(*c.learned);
+    Job& job = lines.jobs.emplace_back();
+    job.entry = ParseListLine(std::string(c.hex_digits, 'a') + "  f");
+    job.candidates = Candidates(*job.entry, {}, lines.hints.named);
+    job.hints = &lines.hints;
+    OrderJob(job);
+    EXPECT_EQ(FirstCandidateKnown(job), c.known) << c.list_name << " " << c.hex_digits;
   }
 }
 
