@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "check/bus_guard.h"
@@ -21,6 +22,17 @@ namespace {
 // Smaller files gain a few microseconds each at most, and most of them are
 // read in the lanes anyway.
 constexpr std::uint64_t kMapMinimum = 1u << 20;
+
+// Digests so fast that, with every core busy on files of its own, the
+// page faults and unmappings of the mappings cost more wall time than
+// read()'s copy: 64 files of 16 MiB on 15 cores took 9-11 % longer mapped
+// with XXH128 and BLAKE3 (median of 15), for the same CPU time or less,
+// where one 1 GiB file alone was 23 % faster mapped (XXH128). The other
+// digests measured the same wall time either way there, within the
+// noise, and less CPU time mapped.
+constexpr std::array kFastDigests = {Algorithm::kXxh32,   Algorithm::kXxh32Le,  Algorithm::kXxh64,
+                                     Algorithm::kXxh64Le, Algorithm::kXxh3,     Algorithm::kXxh3Le,
+                                     Algorithm::kXxh128,  Algorithm::kXxh128Le, Algorithm::kBlake3};
 
 // One guarded piece: bytes from the mapping into every state. AddBytes,
 // for every engine (libgcrypt, libxxhash, our own), holds no lock and
@@ -62,7 +74,13 @@ Status DigestWindow(int fd, std::uint64_t offset, std::span<const char> window, 
 
 }  // namespace
 
-bool MapsBetter(std::uint64_t size) { return size >= kMapMinimum; }
+bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone) {
+  if (size < kMapMinimum) return false;
+  const auto fast = [](Algorithm a) {
+    return std::find(kFastDigests.begin(), kFastDigests.end(), a) != kFastDigests.end();
+  };
+  return alone || !std::all_of(algorithms.begin(), algorithms.end(), fast);
+}
 
 Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,
                     std::uint64_t window) {

@@ -17,8 +17,10 @@
 // window that cannot be had is read instead.
 inline constexpr std::uint64_t kMapWindow = 64u << 20;
 
-// Whether a regular file of `size` bytes is digested from a mapping.
-bool MapsBetter(std::uint64_t size);
+// Whether a regular file of `size` bytes is digested from a mapping for
+// `algorithms`: `alone` where it has idle cores beside it, rather than
+// every core busy with files of their own.
+bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone);
 
 // Feeds the first `size` bytes of `fd`, a regular file whose offset is 0,
 // into every state from mappings of them, a `window` (a multiple of the
