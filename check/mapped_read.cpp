@@ -14,7 +14,7 @@
 
 namespace {
 
-// A file is mapped from this size on, whatever its algorithm. Digesting
+// A file is mapped from this size on (but see kFastDigests). Digesting
 // in place saves read()'s copy, about 60 ms per GiB of page cache here:
 // bench/map_probe measured one 1 GiB file 2.4 % (SHA3-256) to 7.5 %
 // (SHA-1) faster on one core, 15 % for XXH3, and 512 files of 1 MiB 6 %
@@ -27,7 +27,7 @@ constexpr std::uint64_t kMapMinimum = 1u << 20;
 // page faults and unmappings of the mappings cost more wall time than
 // read()'s copy: 64 files of 16 MiB on 15 cores took 9-11 % longer mapped
 // with XXH128 and BLAKE3 (median of 15), for the same CPU time or less,
-// where one 1 GiB file alone was 23 % faster mapped (XXH128). The other
+// where one 1 GiB file alone was 24 % faster mapped (XXH128). The other
 // digests measured the same wall time either way there, within the
 // noise, and less CPU time mapped.
 constexpr std::array kFastDigests = {Algorithm::kXxh32,   Algorithm::kXxh32Le,  Algorithm::kXxh64,
