@@ -312,6 +312,36 @@ TEST(ReadError, FileCutWhileMappedIsAReadError) {
   }
 }
 
+// A file of more than two mapping windows (64 MiB each): a later window
+// that cannot be mapped is read from where the mapping stopped, and a cut
+// that strikes a later window is a read error as one in the first is.
+TEST(ReadError, ALaterWindowUnmappedIsReadAndCutIsAReadError) {
+  TempDir dir;
+  std::string b((129u << 20) + 5000, '\0');
+  const std::string head = Bytes(70000, 8), tail = Bytes(70000, 9);
+  b.replace(0, head.size(), head);
+  b.replace(b.size() - tail.size(), tail.size(), tail);
+  WriteFile(dir / "a", "a");
+  const std::string list = FileLine("sha256sum", b, "b") + FileLine("sha256sum", "a", "a");
+  struct Case {
+    const char* faults;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"mmap:path=b:nth=2:errno=ENOMEM", "b: OK\na: OK\n", ""},
+      {"mmap:path=b:nth=2:truncate=70000000", "b: FAILED open or read\na: OK\n",
+       "ninesum-check: b: File shrank while it was read\nninesum-check: WARNING: 1 listed file could not be read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    WriteFile(dir / "b", b);
+    Command command = FaultedCheck(c.faults, {}, dir.path());
+    command.in_data = list;
+    EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, *c.err == '\0' ? 0 : 1}));
+  }
+}
+
 TEST(ReadError, StdinGivesNoLine) {
   for (const char* faults : {"read:fd=0:nth=1:errno=EIO", "read:fd=0:after=70000:errno=EIO"}) {
     SCOPED_TRACE(faults);
