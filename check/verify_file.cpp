@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/descriptor.h"
+#include "check/mapped_read.h"
 #include "check/shared_read.h"
 #include "check/split_read.h"
 #include "digest/digest.h"
@@ -36,6 +37,28 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
   }
 }
 
+// Feeds the whole of the file into every state on this thread: from a
+// mapping where `maps`, then through reads from where the mapping
+// stopped to the end, so that a file that has grown since it was looked
+// at is judged as a reader would judge it.
+Status DigestWhole(const ListedFile& file, bool maps, std::span<DigestState> states, std::span<char> block,
+                   FileProgress& progress) {
+  if (maps) {
+    if (Status mapped = DigestMapped(file.fd, file.size, states, progress); !mapped) return mapped;
+  }
+  return DigestAll(file.fd, states, block, progress);
+}
+
+// Whether the read of a file is shared out over spare threads. A lone
+// digest of a file that maps takes no reader thread beside it: the
+// mapping hands it the bytes without the reader's copy and its hand-offs,
+// in the same wall time and with 10-15 % less CPU time (one 1 GiB file:
+// MD5, SHA-256, SHA3-256 and BLAKE2b-512 alike).
+bool SharesTheRead(const ListedFile& file, bool maps, std::size_t digests, std::size_t spare_threads) {
+  if (spare_threads == 0 || file.size < kSharedReadMinimum) return false;
+  return digests > 1 || !maps;
+}
+
 // BLAKE3 alone, over a large file and with cores to spare: the file in
 // pieces, one thread per piece at a time, each reading its own.
 bool SplitsRead(const ListedFile& file, std::span<const Algorithm> algorithms, std::size_t spare_threads) {
@@ -59,11 +82,12 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
     if (!state) return state.failure();
     states.push_back(std::move(*state));
   }
+  const bool maps = file.rereadable && MapsBetter(file.size, algorithms, spare_threads > 0);
   std::optional<Status> digested;
-  if (spare_threads > 0 && file.size >= kSharedReadMinimum) {
+  if (SharesTheRead(file, maps, states.size(), spare_threads)) {
     digested = DigestShared(file.fd, states, progress, spare_threads);
   }
-  if (!digested) digested = DigestAll(file.fd, states, block, progress);
+  if (!digested) digested = DigestWhole(file, maps, states, block, progress);
   if (!*digested) return digested->failure();
   for (std::size_t i = 0; i < states.size(); ++i) {
     Result<std::string> computed = FinishHex(*states[i]);

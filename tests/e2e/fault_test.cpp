@@ -274,6 +274,76 @@ TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
   }
 }
 
+// A large file is digested from a mapping of it. Cut short by someone
+// else while it is mapped, it is a file that could not be read (the
+// SIGBUS of touching the lost pages never ends the run), whichever read
+// of its candidates the cut strikes; grown, it is judged by all its bytes,
+// as a reader reads to the end; and where no mapping can be had it is
+// simply read. The file after it is verified either way.
+TEST(ReadError, FileCutWhileMappedIsAReadError) {
+  constexpr std::size_t kSize = 3u << 20;
+  const std::string b = Bytes(kSize, 7), a = Bytes(100, 3), grown = b + std::string(5000, '\0');
+  const std::string cut =
+      "ninesum-check: b: File shrank while it was read\n"
+      "ninesum-check: WARNING: 1 listed file could not be read\n";
+  // The SHA3-256 line is untagged: SHA-256 is tried on the first read and
+  // SHA3-256 on the second, which nth=2 cuts.
+  const std::string sha256 = FileLine("sha256sum", b, "b"), sha3 = FileLine("sha3sum256", b, "b");
+  struct Case {
+    const char* faults;
+    std::string list;
+    const char* out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"mmap:path=b:truncate=0", sha256, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:truncate=1048676", sha256, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:truncate=3140728", sha256, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:nth=2:truncate=4096", sha3, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:truncate=3150728", FileLine("sha256sum", grown, "b"), "b: OK\na: OK\n", ""},
+      {"mmap:path=b:errno=ENOMEM", sha3, "b: OK\na: OK\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    TempDir dir;
+    WriteFile(dir / "b", b);
+    WriteFile(dir / "a", a);
+    Command command = FaultedCheck(c.faults, {}, dir.path());
+    command.in_data = c.list + FileLine("sha256sum", a, "a");
+    EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, c.err.empty() ? 0 : 1}));
+  }
+}
+
+// A file of more than two mapping windows (64 MiB each): a later window
+// that cannot be mapped is read from where the mapping stopped, and a cut
+// that strikes a later window is a read error as one in the first is.
+TEST(ReadError, ALaterWindowUnmappedIsReadAndCutIsAReadError) {
+  TempDir dir;
+  std::string b((129u << 20) + 5000, '\0');
+  const std::string head = Bytes(70000, 8), tail = Bytes(70000, 9);
+  b.replace(0, head.size(), head);
+  b.replace(b.size() - tail.size(), tail.size(), tail);
+  WriteFile(dir / "a", "a");
+  const std::string list = FileLine("sha256sum", b, "b") + FileLine("sha256sum", "a", "a");
+  struct Case {
+    const char* faults;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"mmap:path=b:nth=2:errno=ENOMEM", "b: OK\na: OK\n", ""},
+      {"mmap:path=b:nth=2:truncate=70000000", "b: FAILED open or read\na: OK\n",
+       "ninesum-check: b: File shrank while it was read\nninesum-check: WARNING: 1 listed file could not be read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults);
+    WriteFile(dir / "b", b);
+    Command command = FaultedCheck(c.faults, {}, dir.path());
+    command.in_data = list;
+    EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, *c.err == '\0' ? 0 : 1}));
+  }
+}
+
 TEST(ReadError, StdinGivesNoLine) {
   for (const char* faults : {"read:fd=0:nth=1:errno=EIO", "read:fd=0:after=70000:errno=EIO"}) {
     SCOPED_TRACE(faults);

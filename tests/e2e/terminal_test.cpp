@@ -209,11 +209,14 @@ class SlowFile : public ::testing::Test {
     WriteFile(dir_ / "SHA256SUMS", DigestOf("sha256sum", std::string(kSize, '\0')) + "  " + kPath + "\n");
   }
 
+  // The file is slow to read: every read of it waits. Mapping it is
+  // refused (kUnmapped), so that its bytes come through those reads.
   TerminalRun Start(unsigned short columns) {
     return TerminalRun({NINESUM_SHIM_CHECK_TARGET, "SHA256SUMS"}, dir_.path(),
-                       ShimEnvironment("read:path=*backup.iso:delay=12"), columns);
+                       ShimEnvironment(std::string("read:path=*backup.iso:delay=12;") + kUnmapped), columns);
   }
 
+  static constexpr const char* kUnmapped = "mmap:path=*backup.iso:errno=ENOMEM";
   static constexpr const char* kPath = "a-rather-long-directory-name/and-a-long-file-name-of-a-backup.iso";
   static constexpr std::size_t kSize = 48 << 20;
   TempDir dir_;
@@ -252,8 +255,8 @@ TEST_F(SlowFile, AResizedTerminalGetsLinesOfItsNewWidth) {
 // so, and its percentage moves again.
 TEST_F(SlowFile, ASecondReadSaysWhy) {
   WriteFile(dir_ / "SUMS", FileLine("sha3sum256", std::string(kSize, '\0'), kPath));
-  TerminalRun run({NINESUM_SHIM_CHECK_TARGET, "SUMS"}, dir_.path(), ShimEnvironment("read:path=*backup.iso:delay=6"),
-                  80);
+  TerminalRun run({NINESUM_SHIM_CHECK_TARGET, "SUMS"}, dir_.path(),
+                  ShimEnvironment(std::string("read:path=*backup.iso:delay=6;") + kUnmapped), 80);
   const int status = run.Finish();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output();
   std::vector<std::string> again;

@@ -7,11 +7,12 @@
  *
  *   NINESUM_FAULTS = rule { ";" rule }
  *   rule           = call { ":" key "=" value }
- *   call           = read | write | open | readdir | linkat | readlink
+ *   call           = read | write | open | readdir | linkat | readlink | mmap
  *
- *   fd=N       only calls on descriptor N (read, write)
+ *   fd=N       only calls on descriptor N (read, write, mmap)
  *   path=GLOB  only calls whose path matches GLOB (fnmatch, "*" crosses
- *              slashes): the path a descriptor was opened with (read, write),
+ *              slashes): the path a descriptor was opened with (read, write,
+ *              mmap),
  *              the opened path (open), the listed directory (readdir, as
  *              given to opendir, or to open before fdopendir), the
  *              new link (linkat), the symbolic link (readlink)
@@ -31,12 +32,17 @@
  *              a file deleted right after it was first read
  *   rename=P   the same, but file P is renamed over the file's name: a file
  *              replaced after it was first read
+ *   truncate=N mmap only, instead of failing: the file is mapped, and then
+ *              cut to N bytes through its name, as a file truncated by
+ *              someone else while it is mapped; touching the mapping past
+ *              the new end raises SIGBUS
  *   delay=MS   read only: wait MS milliseconds, then read as asked, as from
  *              a slow disk; for a run that must last long enough to be
  *              watched
  *
- * "read" covers pread and pread64 too, where after and eof do not apply.
- * "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
+ * "mmap" covers mmap and mmap64 of a descriptor (never an anonymous
+ * mapping). "read" covers pread and pread64 too, where after and eof do
+ * not apply. "open" covers open, open64, openat, openat64, fopen and fopen64 (libc
  * opens a stream's file inside itself, out of the shim's reach, so the
  * stream's own open is the one to fail); "readdir" covers readdir and
  * readdir64. Every matching rule counts the call; the first one inside
@@ -64,11 +70,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
-enum call { CALL_READ, CALL_WRITE, CALL_OPEN, CALL_READDIR, CALL_LINKAT, CALL_READLINK };
+enum call { CALL_READ, CALL_WRITE, CALL_OPEN, CALL_READDIR, CALL_LINKAT, CALL_READLINK, CALL_MMAP };
 
 struct rule {
   enum call call;
@@ -83,6 +90,7 @@ struct rule {
   long unlink;      /* 1: remove the read file's name at its end */
   char rename[256]; /* not empty: rename this over the read file's name at its end */
   long delay;       /* milliseconds; 0: none */
+  long truncate;    /* -1: none; else the size a mapped file is cut to */
   long seen;        /* calls that passed the filters so far */
 };
 
@@ -107,8 +115,8 @@ static const struct {
   const char* name;
   enum call call;
 } call_names[] = {
-    {"read", CALL_READ},       {"write", CALL_WRITE},   {"open", CALL_OPEN},
-    {"readdir", CALL_READDIR}, {"linkat", CALL_LINKAT}, {"readlink", CALL_READLINK},
+    {"read", CALL_READ},     {"write", CALL_WRITE},       {"open", CALL_OPEN}, {"readdir", CALL_READDIR},
+    {"linkat", CALL_LINKAT}, {"readlink", CALL_READLINK}, {"mmap", CALL_MMAP},
 };
 
 static const struct {
@@ -165,6 +173,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"eof", offsetof(struct rule, eof)},
       {"unlink", offsetof(struct rule, unlink)},
       {"delay", offsetof(struct rule, delay)},
+      {"truncate", offsetof(struct rule, truncate)},
   };
   /* clang-format on */
   char* end;
@@ -186,7 +195,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
 static void parse_rule(const char* text, size_t length) {
   if (rule_count == MAX_RULES) die("too many rules", text, length);
   struct rule* r = &rules[rule_count++];
-  *r = (struct rule){.fd = -1, .nth = 0, .count = -2, .after = -1, .short_count = -1};
+  *r = (struct rule){.fd = -1, .nth = 0, .count = -2, .after = -1, .short_count = -1, .truncate = -1};
   const char* end = text + length;
   const char* colon = memchr(text, ':', length);
   size_t name_length = (size_t)((colon ? colon : end) - text);
@@ -207,9 +216,10 @@ static void parse_rule(const char* text, size_t length) {
   if (r->nth == 0) r->nth = 1;
   const int acts = r->unlink != 0 || r->rename[0] != '\0';
   if (acts && (r->call != CALL_READ || r->eof == 0)) die("unlink and rename need a read and eof=1", text, length);
-  if (r->err == 0 && r->short_count < 0 && r->delay == 0 && !acts) {
-    die("rule without errno, short, delay, unlink or rename", text, length);
+  if (r->err == 0 && r->short_count < 0 && r->delay == 0 && r->truncate < 0 && !acts) {
+    die("rule without errno, short, delay, truncate, unlink or rename", text, length);
   }
+  if ((r->truncate >= 0) != (r->call == CALL_MMAP && r->err == 0)) die("truncate goes with mmap", text, length);
   if (r->delay != 0 && r->call != CALL_READ) die("delay needs a read", text, length);
   if (r->call == CALL_READ && r->short_count == 0) die("short=0 on a read is end of file", text, length);
   if (r->eof != 0 && (r->call != CALL_READ || (r->err == 0 && !acts))) {
@@ -356,6 +366,27 @@ ssize_t write(int fd, const void* buffer, size_t count) {
     count = (size_t)r->short_count;
   }
   return real_write(fd, buffer, count);
+}
+
+void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
+  REAL(mmap);
+  const char* path = path_of_fd(fd);
+  struct rule* r = fd >= 0 ? fault_for(CALL_MMAP, fd, path) : NULL;
+  if (r != NULL && r->err != 0) {
+    errno = r->err;
+    return MAP_FAILED;
+  }
+  void* mapped = real_mmap(address, length, protection, flags, fd, offset);
+  if (r != NULL && r->truncate >= 0 && mapped != MAP_FAILED && path != NULL) {
+    const int saved = errno;
+    if (truncate(path, (off_t)r->truncate) != 0) die("cannot truncate", path, strlen(path));
+    errno = saved;
+  }
+  return mapped;
+}
+
+void* mmap64(void* address, size_t length, int protection, int flags, int fd, off64_t offset) {
+  return mmap(address, length, protection, flags, fd, (off_t)offset);
 }
 
 static int opened(int fd, const char* path) {

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+#include "check/mapped_read.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "check/bus_guard.h"
+
+namespace {
+
+// A file is mapped from this size on (but see kFastDigests). Digesting
+// in place saves read()'s copy, about 60 ms per GiB of page cache here:
+// bench/map_probe measured one 1 GiB file 2.4 % (SHA3-256) to 7.5 %
+// (SHA-1) faster on one core, 15 % for XXH3, and 512 files of 1 MiB 6 %
+// (SHA-256) to 16 % (XXH3) faster, the mapping and unmapping included.
+// Smaller files gain a few microseconds each at most, and most of them are
+// read in the lanes anyway.
+constexpr std::uint64_t kMapMinimum = 1u << 20;
+
+// Digests so fast that, with every core busy on files of its own, the
+// page faults and unmappings of the mappings cost more wall time than
+// read()'s copy: 64 files of 16 MiB on 15 cores took 9-11 % longer mapped
+// with XXH128 and BLAKE3 (median of 15), for the same CPU time or less,
+// where one 1 GiB file alone was 24 % faster mapped (XXH128). The other
+// digests measured the same wall time either way there, within the
+// noise, and less CPU time mapped.
+constexpr std::array kFastDigests = {Algorithm::kXxh32,   Algorithm::kXxh32Le,  Algorithm::kXxh64,
+                                     Algorithm::kXxh64Le, Algorithm::kXxh3,     Algorithm::kXxh3Le,
+                                     Algorithm::kXxh128,  Algorithm::kXxh128Le, Algorithm::kBlake3};
+
+// One guarded piece: bytes from the mapping into every state. AddBytes,
+// for every engine (libgcrypt, libxxhash, our own), holds no lock and
+// nothing that needs unwinding, so a jump out of it leaves only a state
+// half-fed, which the caller drops.
+struct Piece {
+  std::span<DigestState> states;
+  std::span<const char> bytes;
+};
+
+void FeedPiece(void* context) {
+  const Piece& piece = *static_cast<const Piece*>(context);
+  for (DigestState& state : piece.states) AddBytes(*state, piece.bytes);
+}
+
+// Why touching mapped bytes that end at `end` raised SIGBUS: the file
+// has shrunk below them, or its storage failed to give them, as a read
+// would have failed with EIO.
+Failure BusFailure(int fd, std::uint64_t end) {
+  struct stat now;
+  if (fstat(fd, &now) == 0 && static_cast<std::uint64_t>(now.st_size) < end) {
+    return Failure{"File shrank while it was read", std::nullopt, EIO};
+  }
+  return ErrnoFailure(EIO);
+}
+
+// Digests the window mapped at `offset` of `fd`, a block at a time for
+// the progress line.
+Status DigestWindow(int fd, std::uint64_t offset, std::span<const char> window, std::span<DigestState> states,
+                    FileProgress& progress) {
+  for (std::size_t done = 0; done < window.size(); done += kVerifyBlockSize) {
+    Piece piece{states, window.subspan(done, std::min(kVerifyBlockSize, window.size() - done))};
+    if (!RunGuarded(FeedPiece, &piece)) return BusFailure(fd, offset + done + piece.bytes.size());
+    CountRead(progress, piece.bytes.size());
+    if (progress.after_block) progress.after_block();
+  }
+  return Ok();
+}
+
+}  // namespace
+
+bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone) {
+  if (size < kMapMinimum) return false;
+  const auto fast = [](Algorithm a) {
+    return std::find(kFastDigests.begin(), kFastDigests.end(), a) != kFastDigests.end();
+  };
+  return alone || !std::all_of(algorithms.begin(), algorithms.end(), fast);
+}
+
+Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,
+                    std::uint64_t window) {
+  if (!ArmBusGuard()) return Ok();
+  std::uint64_t offset = 0;
+  for (; offset < size; offset += window) {
+    const auto length = static_cast<std::size_t>(std::min(window, size - offset));
+    void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(offset));
+    if (at == MAP_FAILED) break;
+    madvise(at, length, MADV_SEQUENTIAL);
+    const Status digested = DigestWindow(fd, offset, {static_cast<const char*>(at), length}, states, progress);
+    munmap(at, length);
+    if (!digested) return digested;
+  }
+  if (offset > 0 && lseek(fd, static_cast<off_t>(std::min(offset, size)), SEEK_SET) < 0) return ErrnoFailure(errno);
+  return Ok();
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Copyright 2026 the ninesum authors
+// A large file digested where its bytes lie, from a read-only mapping of
+// the page cache, rather than copied out through read(). A file that
+// shrinks while it is mapped is that file's read error, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/result.h"
+#include "check/job.h"
+#include "digest/digest.h"
+
+// The address space one file's mapping holds at a time: windows keep it
+// bounded whatever the file's size, and under an address-space limit a
+// window that cannot be had is read instead.
+inline constexpr std::uint64_t kMapWindow = 64u << 20;
+
+// Whether a regular file of `size` bytes is digested from a mapping for
+// `algorithms`: `alone` where it has idle cores beside it, rather than
+// every core busy with files of their own.
+bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone);
+
+// Feeds the first `size` bytes of `fd`, a regular file whose offset is 0,
+// into every state from mappings of them, a `window` (a multiple of the
+// page size) at a time, counting them into `progress` as they go. Where a
+// window cannot be mapped (no address space left), it stops there, as it
+// does at `size`: the offset is then left where it stopped, for the
+// caller to read the rest, and what the file has grown by since it was
+// looked at, as a reader would. A file that shrank under the mapping
+// fails with words of its own, and its states are then half-fed: drop
+// them, never finish them.
+[[nodiscard]] Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,
+                                  std::uint64_t window = kMapWindow);
