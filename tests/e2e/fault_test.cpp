@@ -279,7 +279,9 @@ TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
 // SIGBUS of touching the lost pages never ends the run), whichever read
 // of its candidates the cut strikes; grown, it is judged by all its bytes,
 // as a reader reads to the end; and where no mapping can be had it is
-// simply read. The file after it is verified either way.
+// simply read. The file after it is verified either way. The rules pass
+// over one-page mappings: on a disk that calls itself rotational, a look
+// at whether the file is in the page cache maps its first page too.
 TEST(ReadError, FileCutWhileMappedIsAReadError) {
   constexpr std::size_t kSize = 3u << 20;
   const std::string b = Bytes(kSize, 7), a = Bytes(100, 3), grown = b + std::string(5000, '\0');
@@ -296,12 +298,12 @@ TEST(ReadError, FileCutWhileMappedIsAReadError) {
     std::string err;
   };
   const Case cases[] = {
-      {"mmap:path=b:truncate=0", sha256, "b: FAILED open or read\na: OK\n", cut},
-      {"mmap:path=b:truncate=1048676", sha256, "b: FAILED open or read\na: OK\n", cut},
-      {"mmap:path=b:truncate=3140728", sha256, "b: FAILED open or read\na: OK\n", cut},
-      {"mmap:path=b:nth=2:truncate=4096", sha3, "b: FAILED open or read\na: OK\n", cut},
-      {"mmap:path=b:truncate=3150728", FileLine("sha256sum", grown, "b"), "b: OK\na: OK\n", ""},
-      {"mmap:path=b:errno=ENOMEM", sha3, "b: OK\na: OK\n", ""},
+      {"mmap:path=b:longer=4096:truncate=0", sha256, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:longer=4096:truncate=1048676", sha256, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:longer=4096:truncate=3140728", sha256, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:longer=4096:nth=2:truncate=4096", sha3, "b: FAILED open or read\na: OK\n", cut},
+      {"mmap:path=b:longer=4096:truncate=3150728", FileLine("sha256sum", grown, "b"), "b: OK\na: OK\n", ""},
+      {"mmap:path=b:longer=4096:errno=ENOMEM", sha3, "b: OK\na: OK\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults);
@@ -331,8 +333,8 @@ TEST(ReadError, ALaterWindowUnmappedIsReadAndCutIsAReadError) {
     const char* err;
   };
   const Case cases[] = {
-      {"mmap:path=b:nth=2:errno=ENOMEM", "b: OK\na: OK\n", ""},
-      {"mmap:path=b:nth=2:truncate=70000000", "b: FAILED open or read\na: OK\n",
+      {"mmap:path=b:longer=4096:nth=2:errno=ENOMEM", "b: OK\na: OK\n", ""},
+      {"mmap:path=b:longer=4096:nth=2:truncate=70000000", "b: FAILED open or read\na: OK\n",
        "ninesum-check: b: File shrank while it was read\nninesum-check: WARNING: 1 listed file could not be read\n"},
   };
   for (const Case& c : cases) {

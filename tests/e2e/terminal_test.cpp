@@ -216,7 +216,7 @@ class SlowFile : public ::testing::Test {
                        ShimEnvironment(std::string("read:path=*backup.iso:delay=12;") + kUnmapped), columns);
   }
 
-  static constexpr const char* kUnmapped = "mmap:path=*backup.iso:errno=ENOMEM";
+  static constexpr const char* kUnmapped = "mmap:path=*backup.iso:longer=4096:errno=ENOMEM";
   static constexpr const char* kPath = "a-rather-long-directory-name/and-a-long-file-name-of-a-backup.iso";
   static constexpr std::size_t kSize = 48 << 20;
   TempDir dir_;

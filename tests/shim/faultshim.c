@@ -32,6 +32,9 @@
  *              a file deleted right after it was first read
  *   rename=P   the same, but file P is renamed over the file's name: a file
  *              replaced after it was first read
+ *   longer=N   mmap only: only mappings of more than N bytes, so that a
+ *              one-page look at whether a file is in the page cache
+ *              (mincore) is passed over and not counted
  *   truncate=N mmap only, instead of failing: the file is mapped, and then
  *              cut to N bytes through its name, as a file truncated by
  *              someone else while it is mapped; touching the mapping past
@@ -65,6 +68,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <limits.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -91,6 +95,7 @@ struct rule {
   char rename[256]; /* not empty: rename this over the read file's name at its end */
   long delay;       /* milliseconds; 0: none */
   long truncate;    /* -1: none; else the size a mapped file is cut to */
+  long longer;      /* -1: any; else only mappings of more bytes */
   long seen;        /* calls that passed the filters so far */
 };
 
@@ -174,6 +179,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
       {"unlink", offsetof(struct rule, unlink)},
       {"delay", offsetof(struct rule, delay)},
       {"truncate", offsetof(struct rule, truncate)},
+      {"longer", offsetof(struct rule, longer)},
   };
   /* clang-format on */
   char* end;
@@ -195,7 +201,7 @@ static void parse_field(struct rule* r, const char* field, size_t length) {
 static void parse_rule(const char* text, size_t length) {
   if (rule_count == MAX_RULES) die("too many rules", text, length);
   struct rule* r = &rules[rule_count++];
-  *r = (struct rule){.fd = -1, .nth = 0, .count = -2, .after = -1, .short_count = -1, .truncate = -1};
+  *r = (struct rule){.fd = -1, .nth = 0, .count = -2, .after = -1, .short_count = -1, .truncate = -1, .longer = -1};
   const char* end = text + length;
   const char* colon = memchr(text, ':', length);
   size_t name_length = (size_t)((colon ? colon : end) - text);
@@ -221,6 +227,7 @@ static void parse_rule(const char* text, size_t length) {
   }
   if ((r->truncate >= 0) != (r->call == CALL_MMAP && r->err == 0)) die("truncate goes with mmap", text, length);
   if (r->delay != 0 && r->call != CALL_READ) die("delay needs a read", text, length);
+  if (r->longer >= 0 && r->call != CALL_MMAP) die("longer needs an mmap", text, length);
   if (r->call == CALL_READ && r->short_count == 0) die("short=0 on a read is end of file", text, length);
   if (r->eof != 0 && (r->call != CALL_READ || (r->err == 0 && !acts))) {
     die("eof needs a read and an errno, unlink or rename", text, length);
@@ -239,14 +246,16 @@ __attribute__((constructor)) static void load_rules(void) {
 }
 
 /* The rule that decides this call, or NULL to let it through. Rules with
- * eof=1 are asked only once a read found the end (at_eof). */
-static struct rule* fault_matching(enum call call, int fd, const char* path, int at_eof) {
+ * eof=1 are asked only once a read found the end (at_eof). `length` is a
+ * mapping's, for "longer"; -1 for the other calls. */
+static struct rule* fault_matching(enum call call, int fd, const char* path, int at_eof, long length) {
   struct rule* chosen = NULL;
   for (int i = 0; i < rule_count; ++i) {
     struct rule* r = &rules[i];
     if (r->call != call || (r->fd >= 0 && r->fd != fd)) continue;
     if ((r->eof != 0) != (at_eof != 0)) continue;
     if (r->path[0] != '\0' && (path == NULL || fnmatch(r->path, path, 0) != 0)) continue;
+    if (r->longer >= 0 && length <= r->longer) continue;
     if (r->after >= 0 && (fd < 0 || fd >= MAX_FDS || fd_read[fd] < (unsigned long long)r->after)) {
       continue;
     }
@@ -257,7 +266,9 @@ static struct rule* fault_matching(enum call call, int fd, const char* path, int
   return chosen;
 }
 
-static struct rule* fault_for(enum call call, int fd, const char* path) { return fault_matching(call, fd, path, 0); }
+static struct rule* fault_for(enum call call, int fd, const char* path) {
+  return fault_matching(call, fd, path, 0, -1);
+}
 
 /* The most a read may deliver so that no "after" boundary is crossed. */
 static size_t clamp_to_after(int fd, const char* path, size_t wanted) {
@@ -308,7 +319,7 @@ ssize_t read(int fd, void* buffer, size_t count) {
   ssize_t n = real_read(fd, buffer, count);
   if (n > 0 && fd >= 0 && fd < MAX_FDS) fd_read[fd] += (unsigned long long)n;
   if (n == 0 && count > 0) {
-    struct rule* at_end = fault_matching(CALL_READ, fd, path, 1);
+    struct rule* at_end = fault_matching(CALL_READ, fd, path, 1, -1);
     if (at_end != NULL && at_end->unlink != 0 && path != NULL) {
       unlink(path);
     } else if (at_end != NULL && at_end->rename[0] != '\0' && path != NULL) {
@@ -371,7 +382,8 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 void* mmap(void* address, size_t length, int protection, int flags, int fd, off_t offset) {
   REAL(mmap);
   const char* path = path_of_fd(fd);
-  struct rule* r = fd >= 0 ? fault_for(CALL_MMAP, fd, path) : NULL;
+  const long mapped_length = length > (size_t)LONG_MAX ? LONG_MAX : (long)length;
+  struct rule* r = fd >= 0 ? fault_matching(CALL_MMAP, fd, path, 0, mapped_length) : NULL;
   if (r != NULL && r->err != 0) {
     errno = r->err;
     return MAP_FAILED;
