@@ -81,9 +81,7 @@ struct Lane {
 struct LaneSet {
   const LaneAlgorithm* algorithm = nullptr;
   LaneKernel kernel{};
-  LaneBuffers buffers;
-  std::size_t width = 0;        // lanes with a buffer; the kernel may have more
-  std::size_t capacity = 0;     // bytes in each lane's buffer
+  LaneBuffers buffers;          // its count is the lanes in use: the kernel may have more
   std::size_t block_bytes = 0;  // the algorithm's block
   alignas(64) std::uint32_t state[kStateUnits] = {};
   Lane lanes[kMaxLanes];
@@ -109,6 +107,10 @@ std::uint64_t StateWord(const LaneSet& set, std::size_t w, std::size_t lane) {
   return high << 32 | set.state[at];
 }
 
+// Bytes a lane may still take after those it holds: its buffer less the
+// room its padding needs.
+std::size_t RoomLeft(const LaneSet& set, const Lane& entry) { return set.buffers.capacity - kLanePadRoom - entry.end; }
+
 }  // namespace
 
 void LaneSetDeleter::operator()(LaneSet* set) const { delete set; }
@@ -125,13 +127,12 @@ Result<LaneSetPtr> NewLaneSet(Algorithm algorithm, LanePath path, std::size_t re
   Result<LaneBuffers> buffers = NewLaneBuffers(kernel.lanes, set->block_bytes, read_bytes);
   if (!buffers) return buffers.failure();
   set->buffers = std::move(*buffers);
-  set->width = set->buffers.count;
-  set->capacity = set->buffers.capacity;
-  for (std::size_t lane = 0; lane < set->width; ++lane) set->lanes[lane].buffer = set->buffers.buffers[lane].get();
+  for (std::size_t lane = 0; lane < set->buffers.count; ++lane)
+    set->lanes[lane].buffer = set->buffers.buffers[lane].get();
   return set;
 }
 
-std::size_t LaneWidth(const LaneSet& set) { return set.width; }
+std::size_t LaneWidth(const LaneSet& set) { return set.buffers.count; }
 
 LaneState StateOfLane(const LaneSet& set, std::size_t lane) { return set.lanes[lane].state; }
 
@@ -155,12 +156,12 @@ std::span<char> LaneSpace(LaneSet& set, std::size_t lane) {
     entry.begin = 0;
   }
   char* space = reinterpret_cast<char*>(entry.buffer) + entry.end;
-  return {space, set.capacity - kLanePadRoom - entry.end};
+  return {space, RoomLeft(set, entry)};
 }
 
 void FillLane(LaneSet& set, std::size_t lane, std::size_t count) {
   Lane& entry = set.lanes[lane];
-  if (entry.state != LaneState::kOpen || count > set.capacity - kLanePadRoom - entry.end) return;
+  if (entry.state != LaneState::kOpen || count > RoomLeft(set, entry)) return;
   entry.end += count;
   entry.length += count;
 }
@@ -205,7 +206,7 @@ std::size_t CompressLanes(LaneSet& set) {
   const unsigned char* data[kMaxLanes] = {};
   std::uint32_t mask = 0;
   std::size_t blocks = 0;
-  for (std::size_t lane = 0; lane < set.width; ++lane) {
+  for (std::size_t lane = 0; lane < set.buffers.count; ++lane) {
     const std::size_t held = LaneBlocks(set, lane);
     if (held == 0) continue;
     mask |= 1U << lane;
@@ -214,7 +215,7 @@ std::size_t CompressLanes(LaneSet& set) {
   }
   if (mask == 0) return 0;
   set.kernel.compress(set.state, data, blocks, mask);
-  for (std::size_t lane = 0; lane < set.width; ++lane) {
+  for (std::size_t lane = 0; lane < set.buffers.count; ++lane) {
     if (((mask >> lane) & 1U) == 0) continue;
     Lane& entry = set.lanes[lane];
     entry.begin += blocks * set.block_bytes;
