@@ -32,7 +32,6 @@
 struct Digest {
   using State = std::variant<gcry_md_hd_t, Md5, Blake2b, Blake3, Xxh>;
   State state;
-  int library_id;  // libgcrypt's number, for a handle
   Algorithm algorithm;
 };
 
@@ -124,8 +123,8 @@ const Status& LibraryStarted() {
 
 Failure LibraryFailure(gcry_error_t err) { return {gcry_strerror(err), {}}; }
 
-Result<DigestState> Wrap(Digest::State state, int library_id, Algorithm algorithm) {
-  Digest* digest = new (std::nothrow) Digest{state, library_id, algorithm};
+Result<DigestState> Wrap(Digest::State state, Algorithm algorithm) {
+  Digest* digest = new (std::nothrow) Digest{state, algorithm};
   if (digest == nullptr) {
     if (auto* handle = std::get_if<gcry_md_hd_t>(&state)) gcry_md_close(*handle);
     return LibraryFailure(gcry_error_from_errno(ENOMEM));
@@ -142,7 +141,7 @@ Result<DigestState> NewLibraryDigest(Algorithm algorithm) {
   }
   gcry_md_hd_t handle = nullptr;
   if (gcry_error_t err = gcry_md_open(&handle, id, 0); err != 0) return LibraryFailure(err);
-  return Wrap(handle, id, algorithm);
+  return Wrap(handle, algorithm);
 }
 
 // The fresh state of each engine other than libgcrypt, by engine: none of
@@ -171,13 +170,13 @@ void Add(Blake3& state, std::span<const char> bytes) { Blake3Add(state, bytes); 
 void Add(Xxh& state, std::span<const char> bytes) { XxhAdd(state, bytes); }
 
 // The library's digest, or nothing (size 0) where it gives none.
-bool Finish(gcry_md_hd_t handle, int library_id, std::size_t size, DigestBytes& out) {
-  const unsigned char* read = gcry_md_read(handle, library_id);
+bool Finish(gcry_md_hd_t handle, Algorithm algorithm, std::size_t size, DigestBytes& out) {
+  const unsigned char* read = gcry_md_read(handle, LibraryAlgorithm(algorithm));
   if (read != nullptr) std::memcpy(out.data(), read, size);
   return read != nullptr;
 }
 template <typename Plain>
-bool Finish(const Plain& state, int /*library_id*/, std::size_t size, DigestBytes& out) {
+bool Finish(const Plain& state, Algorithm /*algorithm*/, std::size_t size, DigestBytes& out) {
   auto digest = [&] {
     if constexpr (std::is_same_v<Plain, Md5>) return Md5Finish(state);
     if constexpr (std::is_same_v<Plain, Blake2b>) return Blake2bFinish(state);
@@ -194,8 +193,7 @@ DigestBytes FinishedBytes(Digest& digest, std::size_t& size) {
   DigestBytes bytes{};
   const AlgorithmInfo& row = InfoOf(digest.algorithm);
   size = row.digest_size;
-  const bool done =
-      std::visit([&](auto& state) { return Finish(state, digest.library_id, size, bytes); }, digest.state);
+  const bool done = std::visit([&](auto& state) { return Finish(state, digest.algorithm, size, bytes); }, digest.state);
   if (!done) size = 0;
   if (row.little_endian) std::reverse(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
   return bytes;
@@ -230,15 +228,15 @@ Result<DigestState> NewDigest(Algorithm algorithm) {
   if (const Status& started = LibraryStarted(); !started) return started.failure();
   const AlgorithmInfo& row = InfoOf(algorithm);
   if (row.engine == Engine::kLibgcrypt) return NewLibraryDigest(algorithm);
-  return Wrap(kStartStates[static_cast<std::size_t>(row.engine)](row), 0, algorithm);
+  return Wrap(kStartStates[static_cast<std::size_t>(row.engine)](row), algorithm);
 }
 
 Result<DigestState> CopyDigest(const Digest& source) {
   const auto* handle = std::get_if<gcry_md_hd_t>(&source.state);
-  if (handle == nullptr) return Wrap(source.state, source.library_id, source.algorithm);
+  if (handle == nullptr) return Wrap(source.state, source.algorithm);
   gcry_md_hd_t copy = nullptr;
   if (gcry_error_t err = gcry_md_copy(&copy, *handle); err != 0) return LibraryFailure(err);
-  return Wrap(copy, source.library_id, source.algorithm);
+  return Wrap(copy, source.algorithm);
 }
 
 void AddBytes(Digest& digest, std::span<const char> bytes) {
