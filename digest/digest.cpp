@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <type_traits>
 #include <variant>
 
 #include "digest/blake2b.h"
@@ -160,7 +159,7 @@ constexpr StartState kStartStates[] = {
 static_assert(std::size(kStartStates) == static_cast<std::size_t>(Engine::kXxh128) + 1, "a start for every engine");
 
 // Bytes into a state, and its digest out, one overload per kind of state.
-// A digest is kMaxDigestSize bytes of room, its first `size` meaningful.
+// A digest is kMaxDigestSize bytes of room, its first row.digest_size meaningful.
 using DigestBytes = std::array<unsigned char, kMaxDigestSize>;
 
 void Add(gcry_md_hd_t handle, std::span<const char> bytes) { gcry_md_write(handle, bytes.data(), bytes.size()); }
@@ -169,21 +168,22 @@ void Add(Blake2b& state, std::span<const char> bytes) { Blake2bAdd(state, bytes)
 void Add(Blake3& state, std::span<const char> bytes) { Blake3Add(state, bytes); }
 void Add(Xxh& state, std::span<const char> bytes) { XxhAdd(state, bytes); }
 
-// The library's digest, or nothing (size 0) where it gives none.
-bool Finish(gcry_md_hd_t handle, Algorithm algorithm, std::size_t size, DigestBytes& out) {
-  const unsigned char* read = gcry_md_read(handle, LibraryAlgorithm(algorithm));
-  if (read != nullptr) std::memcpy(out.data(), read, size);
+// The library's digest; false where it gives none.
+bool Finish(gcry_md_hd_t handle, const AlgorithmInfo& row, DigestBytes& out) {
+  const unsigned char* read = gcry_md_read(handle, LibraryAlgorithm(row.algorithm));
+  if (read != nullptr) std::memcpy(out.data(), read, row.digest_size);
   return read != nullptr;
 }
+// The other engines' digests: always given, each as long as its engine's
+// longest.
+auto PlainDigest(const Md5& state) { return Md5Finish(state); }
+auto PlainDigest(const Blake2b& state) { return Blake2bFinish(state); }
+auto PlainDigest(const Blake3& state) { return Blake3Finish(state); }
+auto PlainDigest(const Xxh& state) { return XxhFinish(state); }
 template <typename Plain>
-bool Finish(const Plain& state, Algorithm /*algorithm*/, std::size_t size, DigestBytes& out) {
-  auto digest = [&] {
-    if constexpr (std::is_same_v<Plain, Md5>) return Md5Finish(state);
-    if constexpr (std::is_same_v<Plain, Blake2b>) return Blake2bFinish(state);
-    if constexpr (std::is_same_v<Plain, Blake3>) return Blake3Finish(state);
-    if constexpr (std::is_same_v<Plain, Xxh>) return XxhFinish(state);
-  }();
-  std::copy_n(digest.begin(), std::min(size, digest.size()), out.begin());
+bool Finish(const Plain& state, const AlgorithmInfo& row, DigestBytes& out) {
+  const auto digest = PlainDigest(state);
+  std::copy_n(digest.begin(), std::min(row.digest_size, digest.size()), out.begin());
   return true;
 }
 
@@ -192,9 +192,8 @@ bool Finish(const Plain& state, Algorithm /*algorithm*/, std::size_t size, Diges
 DigestBytes FinishedBytes(Digest& digest, std::size_t& size) {
   DigestBytes bytes{};
   const AlgorithmInfo& row = InfoOf(digest.algorithm);
-  size = row.digest_size;
-  const bool done = std::visit([&](auto& state) { return Finish(state, digest.algorithm, size, bytes); }, digest.state);
-  if (!done) size = 0;
+  const bool done = std::visit([&](auto& state) { return Finish(state, row, bytes); }, digest.state);
+  size = done ? row.digest_size : 0;
   if (row.little_endian) std::reverse(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
   return bytes;
 }
