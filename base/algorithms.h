@@ -196,11 +196,12 @@ constexpr bool FixedLength(std::size_t size) {
   return false;
 }
 
-// BLAKE2b of `bits`: libgcrypt's where it has the length (tags as b2sum
-// --tag writes them: "BLAKE2b" alone at 512 bits, "BLAKE2b-N" else, and
-// "BLAKE2b" is read at every length), digest/blake2b's elsewhere. A length another
-// family also has comes after it, and only the four common ones share
-// its tier; a length of BLAKE2b alone needs a hint.
+// The row of BLAKE2b at 8 (index + 1) bits: libgcrypt's where it has the
+// length, digest/blake2b's elsewhere; tags as b2sum --tag writes them
+// ("BLAKE2b" alone at 512 bits, "BLAKE2b-N" else), and "BLAKE2b" is read
+// at every length. A length another family also has comes after it, and
+// only the four common ones share its tier; a length of BLAKE2b alone
+// needs a hint.
 constexpr AlgorithmInfo Blake2bRow(std::size_t index) {
   const std::size_t bits = 8 * (index + 1);
   const char* name = kBlake2bNames[index].chars;

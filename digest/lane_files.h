@@ -2,9 +2,10 @@
 // Copyright 2026 the ninesum authors
 // Open files digested in lanes (digest/lanes.h), many at once on one core.
 // Where there is no lane path for an algorithm (another algorithm, a
-// processor without AVX2, or NINESUM_LANES=off), LanesFor(algorithm).lanes
-// is 0 and callers digest through NewDigest as before; the digests are the
-// same either way.
+// processor without AVX2, SHA-1, SHA-224 or SHA-256 on AVX2 beside the SHA
+// extensions, whose single stream is faster, or NINESUM_LANES=off),
+// LanesFor(algorithm).lanes is 0 and callers digest through NewDigest
+// instead; the digests are the same either way.
 //
 // The verifier's use:
 //
