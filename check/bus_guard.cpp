@@ -14,7 +14,11 @@ namespace {
 struct sigaction action_before;  // what SIGBUS did before ours, restored for a fault outside a guard
 
 void OnBusError(int signal, siginfo_t* info, void*) {
-  if (sigjmp_buf* point = jump_point; point != nullptr) {
+  // Only a fault (a positive si_code) is a guarded call's failure: a
+  // SIGBUS sent by kill or raise says nothing about the file being read,
+  // and is left to its usual action wherever it lands.
+  const bool fault = info->si_code > 0;
+  if (sigjmp_buf* point = jump_point; point != nullptr && fault) {
     jump_point = nullptr;
     siglongjmp(*point, 1);
   }
@@ -22,7 +26,7 @@ void OnBusError(int signal, siginfo_t* info, void*) {
   // fault strikes again as its instruction is retried; a SIGBUS sent by
   // someone would not, so it is sent again.
   sigaction(SIGBUS, &action_before, nullptr);
-  if (info->si_code <= 0) raise(signal);
+  if (!fault) raise(signal);
 }
 
 bool Install() {

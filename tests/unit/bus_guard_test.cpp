@@ -96,11 +96,17 @@ void TouchCutPage() {
 
 void RaiseBus() { raise(SIGBUS); }
 
+void RaiseInGuard(void*) { raise(SIGBUS); }
+
+// A SIGBUS sent while a guarded call runs is no fault of that call's.
+void RaiseBusWhileGuarded() { RunGuarded(RaiseInGuard, nullptr); }
+
 // A fault and a sent signal alike, over the default action and over a
-// handler of someone else's (a sanitizer's, say).
+// handler of someone else's (a sanitizer's, say); and a sent signal even
+// within a guard.
 TEST(BusGuardDeathTest, ASigbusOutsideAGuardKeepsTheActionItHad) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (void (*bus)() : {TouchCutPage, RaiseBus}) {
+  for (void (*bus)() : {TouchCutPage, RaiseBus, RaiseBusWhileGuarded}) {
     EXPECT_EXIT(
         {
           ArmOver(SIG_DFL);
