@@ -2,6 +2,7 @@
 // Copyright 2026 the ninesum authors
 #include "check/bus_guard.h"
 
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 
@@ -40,6 +41,20 @@ bool Install() {
   return sigaction(SIGBUS, &ours, &action_before) == 0;
 }
 
+// A thread's signal mask is inherited from whoever started the process,
+// who may have blocked SIGBUS; the kernel ends a process whose fault
+// raises a blocked SIGBUS, whatever its handler. Each thread unblocks it
+// once, before its first guarded call.
+void UnblockOnThisThread() {
+  [[gnu::tls_model("initial-exec")]] static thread_local bool unblocked = false;
+  if (unblocked) return;
+  sigset_t bus;
+  sigemptyset(&bus);
+  sigaddset(&bus, SIGBUS);
+  pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+  unblocked = true;
+}
+
 }  // namespace
 
 bool ArmBusGuard() noexcept {
@@ -48,6 +63,7 @@ bool ArmBusGuard() noexcept {
 }
 
 bool RunGuarded(void (*work)(void* context), void* context) noexcept {
+  UnblockOnThisThread();
   sigjmp_buf point;
   if (sigsetjmp(point, 0) != 0) return false;
   jump_point = &point;

@@ -5,6 +5,7 @@
 // often as it happens; outside a guard a SIGBUS still ends the process.
 #include "check/bus_guard.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -74,6 +75,24 @@ TEST(BusGuard, ALostPageFailsTheGuardedCallAloneOnEveryThread) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures, std::vector<int>(4, 3));
+}
+
+// A thread started with SIGBUS blocked, as a parent may have left the
+// mask, still has a lost page fail the call, not end the process.
+TEST(BusGuardDeathTest, ALostPageFailsTheCallWhereSigbusWasBlocked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        pthread_sigmask(SIG_BLOCK, &bus, nullptr);
+        ArmBusGuard();
+        CutMapping mapping;
+        Touch touch{mapping.bytes()};
+        std::_Exit(RunGuarded(TouchByte, &touch) ? 1 : 7);
+      },
+      testing::ExitedWithCode(7), "");
 }
 
 void ExitWith42(int) { std::_Exit(42); }
