@@ -188,8 +188,8 @@ void Blake3ParentsScalar(const Blake3Words* children, std::size_t count, Blake3W
 const Blake3Kernel* Blake3KernelFor(LanePath path) {
   static constexpr Blake3Kernel kScalar = {Blake3ChunksScalar, Blake3ParentsScalar};
   static constexpr const Blake3Kernel* kKernels[] = {&kScalar, &kBlake3Avx2, &kBlake3Avx512};
-  if (static_cast<int>(path) > static_cast<int>(ChosenLanePath())) return nullptr;
-  return kKernels[static_cast<int>(path)];
+  if (path > ChosenLanePath()) return nullptr;
+  return kKernels[static_cast<std::size_t>(path)];
 }
 
 Blake3 NewBlake3() { return NewBlake3(Blake3KernelFor(ChosenLanePath())); }

@@ -4,6 +4,7 @@
 
 #include <cpuid.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -57,8 +58,6 @@ constexpr bool KernelsFit() {
 }
 static_assert(KernelsFit());
 
-bool Narrower(LanePath a, LanePath b) { return static_cast<int>(a) < static_cast<int>(b); }
-
 // The widest path the processor and its operating system run.
 // __builtin_cpu_supports also checks that the system saves the registers.
 LanePath WidestPath() {
@@ -90,7 +89,7 @@ LanePath AllowedPath() {
 }
 
 const KernelEntry* FindKernel(Algorithm algorithm, LanePath path) {
-  if (Narrower(ProcessorPath(), path)) return nullptr;
+  if (ProcessorPath() < path) return nullptr;
   for (const AlgorithmKernels& entry : kKernels) {
     if (entry.algorithm == algorithm) return &entry.kernels[static_cast<int>(path)];
   }
@@ -110,7 +109,7 @@ bool HasShaExtensions() {
 }
 
 LanePath ChosenLanePath() {
-  static const LanePath chosen = Narrower(AllowedPath(), ProcessorPath()) ? AllowedPath() : ProcessorPath();
+  static const LanePath chosen = std::min(AllowedPath(), ProcessorPath());
   return chosen;
 }
 
