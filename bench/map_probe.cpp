@@ -9,8 +9,8 @@
 //   willneed  the same with MADV_WILLNEED as well
 //   populate  MAP_POPULATE windows of 4 MiB, each unmapped once digested
 // The digests are those of the digest layer, by the names of its table
-// ("SHA-256"), plus "none" (every 8th byte summed: the cost of the bytes
-// alone) and, where libxxhash is at hand, "XXH3". "A+B" reads each file
+// ("SHA-256", "XXH3"), plus "none" (every 8th byte summed: the cost of the
+// bytes alone). "A+B" reads each file
 // twice, for A and then for B, as a second read for other candidates does.
 // Usage: map_probe [--threads N] [--runs R] [--modes m,m] ALGO FILE...
 // Build: cmake --build build --target map_probe
@@ -36,45 +36,26 @@
 #include "base/tools.h"
 #include "digest/digest.h"
 
-#if __has_include(<xxhash.h>) && defined(NINESUM_PROBE_XXHASH)
-#include <xxhash.h>
-#define PROBE_HAS_XXH3 1
-#endif
-
 namespace {
 
 constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::size_t kWindow = 4u << 20;
 
-// One digest being fed: the digest layer's, XXH3, or a plain byte sum.
+// One digest being fed: the digest layer's, or a plain byte sum.
 struct Feed {
   std::string name;
   DigestState state;
-#ifdef PROBE_HAS_XXH3
-  XXH3_state_t* xxh = nullptr;
-#endif
   std::uint64_t sum = 0;
 
   void Add(const char* bytes, std::size_t n) {
     if (state) {
       AddBytes(*state, {bytes, n});
-#ifdef PROBE_HAS_XXH3
-    } else if (xxh != nullptr) {
-      XXH3_64bits_update(xxh, bytes, n);
-#endif
     } else {
       for (std::size_t i = 0; i < n; i += 8) sum += static_cast<unsigned char>(bytes[i]);
     }
   }
   std::uint64_t Finish() {
     if (state) return FinishHex(*state)->size();
-#ifdef PROBE_HAS_XXH3
-    if (xxh != nullptr) {
-      const std::uint64_t h = XXH3_64bits_digest(xxh);
-      XXH3_freeState(xxh);
-      return h;
-    }
-#endif
     return sum;
   }
 };
@@ -82,13 +63,6 @@ struct Feed {
 bool MakeFeed(const std::string& name, Feed& feed) {
   feed.name = name;
   if (name == "none") return true;
-#ifdef PROBE_HAS_XXH3
-  if (name == "XXH3") {
-    feed.xxh = XXH3_createState();
-    XXH3_64bits_reset(feed.xxh);
-    return true;
-  }
-#endif
   for (const AlgorithmInfo& row : kAlgorithms) {
     if (row.name != name) continue;
     Result<DigestState> state = NewDigest(row.algorithm);
