@@ -74,12 +74,13 @@ Status DigestWindow(int fd, std::uint64_t offset, std::span<const char> window, 
 
 }  // namespace
 
+bool OutrunsTheCopy(Algorithm algorithm) {
+  return std::find(kFastDigests.begin(), kFastDigests.end(), algorithm) != kFastDigests.end();
+}
+
 bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone) {
   if (size < kMapMinimum) return false;
-  const auto fast = [](Algorithm a) {
-    return std::find(kFastDigests.begin(), kFastDigests.end(), a) != kFastDigests.end();
-  };
-  return alone || !std::all_of(algorithms.begin(), algorithms.end(), fast);
+  return alone || !std::all_of(algorithms.begin(), algorithms.end(), OutrunsTheCopy);
 }
 
 Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,

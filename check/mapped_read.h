@@ -22,6 +22,11 @@ inline constexpr std::uint64_t kMapWindow = 64u << 20;
 // every core busy with files of their own.
 bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone);
 
+// Whether `algorithm` digests faster than read() copies (xxHash, BLAKE3):
+// alone on a file, it is fed best straight from the mapping, where a
+// slower digest is fed best by a reader thread copying beside it.
+bool OutrunsTheCopy(Algorithm algorithm);
+
 // Feeds the first `size` bytes of `fd`, a regular file whose offset is 0,
 // into every state from mappings of them, a `window` (a multiple of the
 // page size) at a time, counting them into `progress` as they go. Where a

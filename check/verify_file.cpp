@@ -49,14 +49,18 @@ Status DigestWhole(const ListedFile& file, bool maps, std::span<DigestState> sta
   return DigestAll(file.fd, states, block, progress);
 }
 
-// Whether the read of a file is shared out over spare threads. A lone
-// digest of a file that maps takes no reader thread beside it: the
-// mapping hands it the bytes without the reader's copy and its hand-offs,
-// in the same wall time and with 10-15 % less CPU time (one 1 GiB file:
-// MD5, SHA-256, SHA3-256 and BLAKE2b-512 alike).
-bool SharesTheRead(const ListedFile& file, bool maps, std::size_t digests, std::size_t spare_threads) {
+// Whether the read of a file is shared out over spare threads: a reader
+// thread copies the bytes while each digest takes them on a thread of its
+// own. A lone digest faster than the copy (XXH128: one 1 GiB file 24 %
+// faster) reads the mapping itself instead. A slower one keeps the reader:
+// fed from a mapping it saves 10-15 % of CPU time but loses wall time to
+// the page faults it then takes itself (one 256 MiB file, 15 interleaved
+// runs: SHA-256 243 ms mapped against 215 ms with the reader, SHA-1 193
+// against 178, MD5 412 against 384).
+bool SharesTheRead(const ListedFile& file, bool maps, std::span<const Algorithm> algorithms,
+                   std::size_t spare_threads) {
   if (spare_threads == 0 || file.size < kSharedReadMinimum) return false;
-  return digests > 1 || !maps;
+  return algorithms.size() > 1 || !maps || !OutrunsTheCopy(algorithms[0]);
 }
 
 // BLAKE3 alone, over a large file and with cores to spare: the file in
@@ -84,7 +88,7 @@ Result<Match> ReadOnce(const ListedFile& file, std::span<const Algorithm> algori
   }
   const bool maps = file.rereadable && MapsBetter(file.size, algorithms, spare_threads > 0);
   std::optional<Status> digested;
-  if (SharesTheRead(file, maps, states.size(), spare_threads)) {
+  if (SharesTheRead(file, maps, algorithms, spare_threads)) {
     digested = DigestShared(file.fd, states, progress, spare_threads);
   }
   if (!digested) digested = DigestWhole(file, maps, states, block, progress);
