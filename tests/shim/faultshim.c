@@ -259,7 +259,9 @@ static struct rule* fault_matching(enum call call, int fd, const char* path, int
     if (r->after >= 0 && (fd < 0 || fd >= MAX_FDS || fd_read[fd] < (unsigned long long)r->after)) {
       continue;
     }
-    long n = ++r->seen;
+    /* Counted atomically: worker threads read at once, several of them
+     * one file's pieces with pread, and each call must count once. */
+    long n = __atomic_add_fetch(&r->seen, 1, __ATOMIC_RELAXED);
     int inside = n >= r->nth && (r->count < 0 || n < r->nth + r->count);
     if (inside && chosen == NULL) chosen = r;
   }
