@@ -2,6 +2,7 @@
 // Copyright 2026 the ninesum authors
 #include "check/bus_guard.h"
 
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 
@@ -14,7 +15,11 @@ namespace {
 struct sigaction action_before;  // what SIGBUS did before ours, restored for a fault outside a guard
 
 void OnBusError(int signal, siginfo_t* info, void*) {
-  if (sigjmp_buf* point = jump_point; point != nullptr) {
+  // Only a fault (a positive si_code) is a guarded call's failure: a
+  // SIGBUS sent by kill or raise says nothing about the file being read,
+  // and is left to its usual action wherever it lands.
+  const bool fault = info->si_code > 0;
+  if (sigjmp_buf* point = jump_point; point != nullptr && fault) {
     jump_point = nullptr;
     siglongjmp(*point, 1);
   }
@@ -22,7 +27,7 @@ void OnBusError(int signal, siginfo_t* info, void*) {
   // fault strikes again as its instruction is retried; a SIGBUS sent by
   // someone would not, so it is sent again.
   sigaction(SIGBUS, &action_before, nullptr);
-  if (info->si_code <= 0) raise(signal);
+  if (!fault) raise(signal);
 }
 
 bool Install() {
@@ -36,6 +41,20 @@ bool Install() {
   return sigaction(SIGBUS, &ours, &action_before) == 0;
 }
 
+// A thread's signal mask is inherited from whoever started the process,
+// who may have blocked SIGBUS; the kernel ends a process whose fault
+// raises a blocked SIGBUS, whatever its handler. Each thread unblocks it
+// once, before its first guarded call.
+void UnblockOnThisThread() {
+  [[gnu::tls_model("initial-exec")]] static thread_local bool unblocked = false;
+  if (unblocked) return;
+  sigset_t bus;
+  sigemptyset(&bus);
+  sigaddset(&bus, SIGBUS);
+  pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
+  unblocked = true;
+}
+
 }  // namespace
 
 bool ArmBusGuard() noexcept {
@@ -44,6 +63,7 @@ bool ArmBusGuard() noexcept {
 }
 
 bool RunGuarded(void (*work)(void* context), void* context) noexcept {
+  UnblockOnThisThread();
   sigjmp_buf point;
   if (sigsetjmp(point, 0) != 0) return false;
   jump_point = &point;

@@ -2,6 +2,8 @@
 // Copyright 2026 the ninesum authors
 #include "check/candidates.h"
 
+#include <array>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -20,24 +22,54 @@ std::string Folded(std::string_view name) {
   return folded;
 }
 
+// Whether the folded `word` is `name` or one of `spellings`, folded alike.
+bool Names(const std::string& word, std::string_view name, std::initializer_list<const Spellings*> spellings) {
+  if (Folded(name) == word) return true;
+  for (const Spellings* names : spellings) {
+    for (std::string_view spelling : *names) {
+      if (!spelling.empty() && Folded(spelling) == word) return true;
+    }
+  }
+  return false;
+}
+
 // The rows one folded word names: every spelling of a row, and the words
 // of its hints ("b2" for the whole BLAKE2b family, b2sum's own lists).
 AlgorithmSet NamedByWord(const std::string& word) {
   AlgorithmSet named;
   if (word.empty()) return named;
   for (const AlgorithmInfo& row : kAlgorithms) {
-    bool hit = Folded(row.name) == word;
-    for (const Spellings* names : {&row.tags, &row.openssl, &row.hints}) {
-      for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
+    if (Names(word, row.name, {&row.tags, &row.openssl, &row.hints})) {
+      named.set(static_cast<std::size_t>(row.algorithm));
     }
-    if (hit) named.set(static_cast<std::size_t>(row.algorithm));
   }
   return named;
+}
+
+// The algorithm we lack that one folded word names, by its name, tags or
+// hints; null for none.
+const LackingAlgorithm* LackingNamedByWord(const std::string& word) {
+  if (word.empty()) return nullptr;
+  for (const LackingAlgorithm& lacking : kLackingAlgorithms) {
+    if (Names(word, lacking.name, {&lacking.tags, &lacking.hints})) return &lacking;
+  }
+  return nullptr;
 }
 
 std::string_view BaseName(std::string_view list_name) {
   const std::size_t slash = list_name.rfind('/');
   return slash == std::string_view::npos ? list_name : list_name.substr(slash + 1);
+}
+
+// The words of a list's name that may name its algorithm, folded, in the
+// order they are read: the last extension ("x.iso.sha256", "x.md5sums";
+// empty without one), then the whole name less its extensions
+// ("SHA256SUMS", "sha256sum.txt").
+std::array<std::string, 2> NameWords(std::string_view list_name) {
+  const std::string_view base = BaseName(list_name);
+  const std::size_t dot = base.rfind('.');
+  return {dot == std::string_view::npos ? std::string() : Folded(base.substr(dot + 1)),
+          Folded(base.substr(0, base.find('.')))};
 }
 
 }  // namespace
@@ -56,45 +88,22 @@ CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced, con
   return list;
 }
 
-AlgorithmSet AlgorithmsNamedByExtension(std::string_view list_name) {
-  const std::string_view base = BaseName(list_name);
-  const std::size_t dot = base.rfind('.');
-  if (dot == std::string_view::npos) return {};
-  return NamedByWord(Folded(base.substr(dot + 1)));
-}
+AlgorithmSet AlgorithmsNamedByExtension(std::string_view list_name) { return NamedByWord(NameWords(list_name)[0]); }
 
 AlgorithmSet AlgorithmsNamedBy(std::string_view list_name) {
-  // The last extension first ("x.iso.sha256", "x.md5sums"), then the whole
-  // name less its extensions ("SHA256SUMS", "sha256sum.txt").
-  if (AlgorithmSet named = AlgorithmsNamedByExtension(list_name); named.any()) return named;
-  const std::string_view base = BaseName(list_name);
-  return NamedByWord(Folded(base.substr(0, base.find('.'))));
-}
-
-namespace {
-
-const LackingAlgorithm* LackingNamedByWord(const std::string& word) {
-  if (word.empty()) return nullptr;
-  for (const LackingAlgorithm& lacking : kLackingAlgorithms) {
-    bool hit = Folded(lacking.name) == word;
-    for (const Spellings* names : {&lacking.tags, &lacking.hints}) {
-      for (std::string_view spelling : *names) hit = hit || (!spelling.empty() && Folded(spelling) == word);
-    }
-    if (hit) return &lacking;
+  AlgorithmSet named;
+  for (const std::string& word : NameWords(list_name)) {
+    if ((named = NamedByWord(word)).any()) break;
   }
-  return nullptr;
+  return named;
 }
-
-}  // namespace
 
 const LackingAlgorithm* LackingNamedBy(std::string_view list_name) {
   if (AlgorithmsNamedBy(list_name).any()) return nullptr;
-  const std::string_view base = BaseName(list_name);
-  const std::size_t dot = base.rfind('.');
-  if (dot != std::string_view::npos) {
-    if (const LackingAlgorithm* lacking = LackingNamedByWord(Folded(base.substr(dot + 1)))) return lacking;
+  for (const std::string& word : NameWords(list_name)) {
+    if (const LackingAlgorithm* lacking = LackingNamedByWord(word)) return lacking;
   }
-  return LackingNamedByWord(Folded(base.substr(0, base.find('.'))));
+  return nullptr;
 }
 
 bool CandidateList::Has(Algorithm algorithm) const {

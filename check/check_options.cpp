@@ -17,9 +17,9 @@ namespace {
 
 // The tools --tool names: ninesum's nine, and the other producers of
 // lists as common: coreutils' sha224sum and b2sum, b3sum (Debian's own,
-// beside coreutils), xxhsum and its links, and cksfv. Each stands for a run of rows of the algorithm table: b2sum
-// writes BLAKE2b of any length it is asked for, each xxhsum digest comes
-// in two byte orders.
+// beside coreutils), xxhsum and its links, and cksfv. Each stands for a
+// run of rows of the algorithm table: b2sum writes BLAKE2b of any length
+// it is asked for, each xxhsum digest comes in two byte orders.
 struct CheckTool {
   std::string_view name;
   Algorithm first;

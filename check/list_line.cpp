@@ -220,26 +220,25 @@ std::optional<ListEntry> ParseSfvLine(std::string_view line) {
 
 bool IsSfvComment(std::string_view line) { return !line.empty() && line.front() == ';'; }
 
-bool IsSfvName(std::string_view list_name) {
-  if (list_name.size() < 4) return false;
-  std::string_view end = list_name.substr(list_name.size() - 4);
-  std::string lower;
-  for (char c : end) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  return lower == ".sfv";
-}
-
 namespace {
 
+// Whether `a` and `b` are the same text, ASCII letters without regard to
+// case.
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(text[i]) != lower(prefix[i])) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
+
+bool IsSfvName(std::string_view list_name) {
+  constexpr std::string_view kEnd = ".sfv";
+  return list_name.size() >= kEnd.size() && EqualNoCase(list_name.substr(list_name.size() - kEnd.size()), kEnd);
+}
 
 const LackingAlgorithm* LackingTagOf(std::string_view line) {
   std::string_view rest = SkipBlanks(line);

@@ -52,16 +52,19 @@ std::optional<ListEntry> ParseListLine(std::string_view line);
 // SFV lists: a line of a path, blanks and the file's CRC-32 in 8 hex
 // digits, the last field; the path may hold blanks and is taken as it
 // stands (no escapes), but that on a line ending in CRLF, as Windows tools
-// write it, a backslash parts folders. The form says nothing an untagged line could not
-// also be taken for ("HEX PATH" with an 8-digit path), so it is read only
-// in a list known to be SFV (SfvList). nullopt: not such a line.
+// write it, a backslash parts folders. The form says nothing an untagged
+// line could not also be taken for ("HEX PATH" with an 8-digit path), so
+// it is read only in a list known to be SFV: by its name (IsSfvName), or
+// by a ';' comment before its first line (IsSfvComment). nullopt: not
+// such a line.
 std::optional<ListEntry> ParseSfvLine(std::string_view line);
 
 // A comment of an SFV list: a line that starts with ';'.
 bool IsSfvComment(std::string_view line);
 
-// Whether a list is SFV: by its name ("*.sfv"), or by its first line,
-// which the tools that write SFV make a ';' comment.
+// Whether a list's name says it is SFV: "*.sfv", in any case. A list
+// whose first line is a ';' comment is one too, as the tools that write
+// SFV begin theirs; the reader of the list tells that.
 bool IsSfvName(std::string_view list_name);
 
 // The algorithm we lack that a tagged line names ("WHIRLPOOL (f) = ..."),

@@ -5,6 +5,7 @@
 // often as it happens; outside a guard a SIGBUS still ends the process.
 #include "check/bus_guard.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -76,6 +77,24 @@ TEST(BusGuard, ALostPageFailsTheGuardedCallAloneOnEveryThread) {
   EXPECT_EQ(failures, std::vector<int>(4, 3));
 }
 
+// A thread started with SIGBUS blocked, as a parent may have left the
+// mask, still has a lost page fail the call, not end the process.
+TEST(BusGuardDeathTest, ALostPageFailsTheCallWhereSigbusWasBlocked) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        pthread_sigmask(SIG_BLOCK, &bus, nullptr);
+        ArmBusGuard();
+        CutMapping mapping;
+        Touch touch{mapping.bytes()};
+        std::_Exit(RunGuarded(TouchByte, &touch) ? 1 : 7);
+      },
+      testing::ExitedWithCode(7), "");
+}
+
 void ExitWith42(int) { std::_Exit(42); }
 
 // Sets SIGBUS's action to `handler`, then arms the guard over it, in the
@@ -96,11 +115,17 @@ void TouchCutPage() {
 
 void RaiseBus() { raise(SIGBUS); }
 
+void RaiseInGuard(void*) { raise(SIGBUS); }
+
+// A SIGBUS sent while a guarded call runs is no fault of that call's.
+void RaiseBusWhileGuarded() { RunGuarded(RaiseInGuard, nullptr); }
+
 // A fault and a sent signal alike, over the default action and over a
-// handler of someone else's (a sanitizer's, say).
+// handler of someone else's (a sanitizer's, say); and a sent signal even
+// within a guard.
 TEST(BusGuardDeathTest, ASigbusOutsideAGuardKeepsTheActionItHad) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (void (*bus)() : {TouchCutPage, RaiseBus}) {
+  for (void (*bus)() : {TouchCutPage, RaiseBus, RaiseBusWhileGuarded}) {
     EXPECT_EXIT(
         {
           ArmOver(SIG_DFL);
