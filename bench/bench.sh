@@ -16,6 +16,7 @@
 #   BENCH_SIZE_MB       size of the large file in MiB          (1024)
 #   BENCH_STDIN_MB      size of the piped standard input, MiB  (256)
 #   BENCH_RUNS          timed runs of each command, best kept  (3)
+#                       (the verifier's sections keep the median)
 #   BENCH_SMALL_FILES   number of 4 KiB files                  (10000)
 #   BENCH_STARTUP_RUNS  runs of each start-up measurement      (300)
 #   BENCH_TOOLS         space-separated tools to measure       (all nine)

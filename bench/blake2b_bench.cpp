@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "digest/blake2b.h"
+#include "digest/digest.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ constexpr std::size_t kTotal = 256u << 20;
 
 using Hasher = std::function<std::string(const std::vector<char>&, std::size_t, std::size_t)>;
 
-std::string Hex(const unsigned char* d, std::size_t n) {
-  std::string s;
-  char b[3];
-  for (std::size_t i = 0; i < n; ++i) std::snprintf(b, sizeof b, "%02x", d[i]), s += b;
-  return s;
-}
+std::string Hex(const unsigned char* d, std::size_t n) { return HexDigest({d, n}); }
 
 std::string Own(const std::vector<char>& buf, std::size_t total, std::size_t size) {
   Blake2b s = Blake2bStart(size);

@@ -44,14 +44,6 @@ std::string Without(const std::string& text, const std::string& prefix) {
   return kept;
 }
 
-Outcome Shell(const std::string& script, const std::string& cwd) {
-  Command command;
-  command.exe = "/bin/sh";
-  command.argv = {"sh", "-c", script};
-  command.cwd = cwd;
-  return Execute(command);
-}
-
 class B3sumLists : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,7 +54,7 @@ class B3sumLists : public ::testing::Test {
       operands += " '" + Name(i) + "'";
     }
     WriteFile(dir_ / "gone", "soon gone");
-    ASSERT_EQ(Shell("b3sum" + operands + " gone > made && echo garbage >> made", dir_.path()).exit_code, 0);
+    ASSERT_EQ(RunShell("b3sum" + operands + " gone > made && echo garbage >> made", dir_.path()).exit_code, 0);
     list_ = ReadFile(dir_ / "made");
     // One byte changed in the middle of a file of 300 000 bytes.
     std::string tampered = Bytes(kSizes[kTampered], kTampered);
@@ -91,7 +83,7 @@ class B3sumLists : public ::testing::Test {
 TEST_F(B3sumLists, SameVerdictsAsB3sumUnderAnyNameOnEveryKernel) {
   for (const char* name : {"SUMS", "B3SUMS", "release.b3", "x.iso.blake3", "SHA256SUMS"}) {
     WriteFile(dir_ / name, list_);
-    const Outcome theirs = Shell(std::string("b3sum --check ") + name, dir_.path());
+    const Outcome theirs = RunShell(std::string("b3sum --check ") + name, dir_.path());
     for (const char* lanes : {"off", "avx2", "avx512"}) {
       SCOPED_TRACE(std::string(name) + ", lanes " + lanes);
       const Outcome ours = Check({name}, lanes);
@@ -139,7 +131,7 @@ TEST(B3sumLargeFile, SharedOutOverCoresSameVerdictsAsB3sum) {
   TempDir dir;
   std::string bytes = Bytes((24 << 20) + 3, 5);
   WriteFile(dir / "large.iso", bytes);
-  ASSERT_EQ(Shell("b3sum large.iso > B3SUMS && cp B3SUMS SUMS", dir.path()).exit_code, 0);
+  ASSERT_EQ(RunShell("b3sum large.iso > B3SUMS && cp B3SUMS SUMS", dir.path()).exit_code, 0);
   const struct {
     const char* change;
     std::string out;
@@ -150,7 +142,7 @@ TEST(B3sumLargeFile, SharedOutOverCoresSameVerdictsAsB3sum) {
     if (c.change == std::string("late byte")) bytes[(20 << 20) + 11] ^= 1;
     if (c.change == std::string("grown")) bytes.push_back('x');
     WriteFile(dir / "large.iso", bytes);
-    const Outcome theirs = Shell("b3sum --check B3SUMS", dir.path());
+    const Outcome theirs = RunShell("b3sum --check B3SUMS", dir.path());
     for (const char* name : {"B3SUMS", "SUMS"}) {
       for (const char* jobs : {"1", "4"}) {
         SCOPED_TRACE(std::string(c.change) + ", " + name + ", -j " + jobs);

@@ -42,11 +42,7 @@ class CheckFiles : public ::testing::Test {
   // Runs `command` in a shell inside the directory and returns what it
   // printed: the list a producer writes.
   std::string Produce(const std::string& command) {
-    Command shell;
-    shell.exe = "/bin/sh";
-    shell.argv = {"sh", "-c", command};
-    shell.cwd = dir_.path();
-    Outcome made = Execute(shell);
+    Outcome made = RunShell(command, dir_.path());
     EXPECT_EQ(made.exit_code, 0) << command << ": " << made.err;
     return made.out;
   }
@@ -428,12 +424,9 @@ TEST_P(CheckOtherProducers, SameVerdictsAsTheirOwnChecker) {
   WriteFile(dir / "a", "alpha\n");
   WriteFile(dir / "b b", "beta");
   WriteFile(dir / "gone", "soon gone");
-  Command make;
-  make.exe = "/bin/sh";
   const std::string list = p.list;
-  make.argv = {"sh", "-c", std::string(p.make) + " a 'b b' gone > " + list + " && echo garbage >> " + list};
-  make.cwd = dir.path();
-  ASSERT_EQ(Execute(make).exit_code, 0);
+  const std::string make = std::string(p.make) + " a 'b b' gone > " + list + " && echo garbage >> " + list;
+  ASSERT_EQ(RunShell(make, dir.path()).exit_code, 0);
   WriteFile(dir / "b b", "betA");
   ASSERT_EQ(unlink((dir / "gone").c_str()), 0);
 
@@ -441,11 +434,7 @@ TEST_P(CheckOtherProducers, SameVerdictsAsTheirOwnChecker) {
   EXPECT_EQ(ours.out, "a: OK\nb b: FAILED\ngone: FAILED open or read\n") << ReadFile(dir / list);
   EXPECT_EQ(ours.exit_code, 1);
   if (p.check == nullptr) return;
-  Command theirs;
-  theirs.exe = "/bin/sh";
-  theirs.argv = {"sh", "-c", std::string(p.check) + " " + list};
-  theirs.cwd = dir.path();
-  const Outcome expected = Execute(theirs);
+  const Outcome expected = RunShell(std::string(p.check) + " " + list, dir.path());
   EXPECT_EQ(ours.exit_code, expected.exit_code) << expected.out << expected.err;
   if (p.same_output) {
     EXPECT_EQ(ours.out, expected.out);
@@ -512,13 +501,7 @@ TEST(CheckLackingAlgorithm, SaidOnceNeverFailed) {
   TempDir dir;
   WriteFile(dir / "a", "alpha\n");
   WriteFile(dir / "b", "beta\n");
-  auto make = [&](const std::string& command) {
-    Command c;
-    c.exe = "/bin/sh";
-    c.argv = {"sh", "-c", command};
-    c.cwd = dir.path();
-    ASSERT_EQ(Execute(c).exit_code, 0) << command;
-  };
+  auto make = [&](const std::string& command) { ASSERT_EQ(RunShell(command, dir.path()).exit_code, 0) << command; };
   make("rhash --whirlpool a b > x.bin.whirlpool && rhash --bsd --tiger --gost94 a b > TAGS");
   make("rhash --bsd --whirlpool a > MIXED && sha256sum a b >> MIXED && cp MIXED STRICT");
   make("rhash --whirlpool a > WHIRLPOOLSUMS");
@@ -864,9 +847,7 @@ TEST_F(CheckListForms, EveryFormEndToEnd) {
 // `ninesum sha256sum '*' > SUMS` lists SUMS itself, which the shell made
 // before the pattern was expanded: its FAILED says why.
 TEST_F(CheckListForms, ListNamingItself) {
-  Command make = CommandOf("/bin/sh", {"-c", "'" + NinesumPath() + "' sha256sum '*' > SUMS"});
-  make.cwd = dir_.path();
-  ASSERT_EQ(Execute(make).exit_code, 0);
+  ASSERT_EQ(RunShell("'" + NinesumPath() + "' sha256sum '*' > SUMS", dir_.path()).exit_code, 0);
   EXPECT_TRUE(Gave(RunCheck({"SUMS"}, dir_.path()),
                    {"-dash: OK\nSUMS: FAILED\na: OK\npkg.tar.gz: OK\n",
                     "ninesum-check: SUMS: is the list being verified, which cannot hold its own digest\n" +

@@ -207,9 +207,7 @@ TEST(ReadError, FileReadInPiecesByThreads) {
   TempDir dir;
   WriteFile(dir / "big", Bytes((24 << 20) + 5, 9));
   WriteFile(dir / "a", Bytes(100, 3));
-  Command hash = CommandOf("/bin/sh", {"-c", "b3sum a big > LIST.b3"});
-  hash.cwd = dir.path();
-  ASSERT_EQ(Execute(hash).exit_code, 0);
+  ASSERT_EQ(RunShell("b3sum a big > LIST.b3", dir.path()).exit_code, 0);
   const struct {
     const char* faults;
     Expected expected;

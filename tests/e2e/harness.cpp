@@ -339,6 +339,10 @@ Outcome RunExecutable(const std::string& exe, std::vector<std::string> args, std
   return Execute(command);
 }
 
+Outcome RunShell(const std::string& script, std::string cwd) {
+  return RunExecutable("/bin/sh", {"-c", script}, std::move(cwd));
+}
+
 Outcome RunNinesum(std::vector<std::string> args, std::string cwd, std::string stdin_data) {
   return RunExecutable(NinesumPath(), std::move(args), std::move(cwd), std::move(stdin_data));
 }

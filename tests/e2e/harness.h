@@ -118,6 +118,10 @@ testing::AssertionResult Gave(const Outcome& outcome, const Expected& expected);
 Outcome RunExecutable(const std::string& exe, std::vector<std::string> args, std::string cwd = "",
                       std::string stdin_data = "");
 
+// `script` run by /bin/sh in `cwd`: a list written as a person writes
+// one, or another tool's checker run on it.
+Outcome RunShell(const std::string& script, std::string cwd = "");
+
 // The same for the executable under test.
 Outcome RunNinesum(std::vector<std::string> args, std::string cwd = "", std::string stdin_data = "");
 

@@ -259,7 +259,9 @@ static struct rule* fault_matching(enum call call, int fd, const char* path, int
     if (r->after >= 0 && (fd < 0 || fd >= MAX_FDS || fd_read[fd] < (unsigned long long)r->after)) {
       continue;
     }
-    long n = ++r->seen;
+    /* Counted atomically: worker threads read at once, several of them
+     * one file's pieces with pread, and each call must count once. */
+    long n = __atomic_add_fetch(&r->seen, 1, __ATOMIC_RELAXED);
     int inside = n >= r->nth && (r->count < 0 || n < r->nth + r->count);
     if (inside && chosen == NULL) chosen = r;
   }
@@ -299,22 +301,28 @@ static void note_open(int fd, const char* path) {
   static __typeof__(name)* real_##name; \
   if (real_##name == NULL) *(void**)(&real_##name) = dlsym(RTLD_NEXT, #name)
 
-ssize_t read(int fd, void* buffer, size_t count) {
-  REAL(read);
-  const char* path = path_of_fd(fd);
-  struct rule* r = fault_for(CALL_READ, fd, path);
-  if (r != NULL && r->err != 0) {
+/* What the "read" rule `r` (or none) does before the read itself, for
+ * read and pread alike: 0 with errno set when the read is to fail; else 1,
+ * the read shortened and delayed as the rule says. */
+static int before_read(const struct rule* r, size_t* count) {
+  if (r == NULL) return 1;
+  if (r->err != 0) {
     errno = r->err;
-    return -1;
+    return 0;
   }
-  if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) {
-    count = (size_t)r->short_count;
-  }
-  if (r != NULL && r->delay > 0) {
+  if (r->short_count >= 0 && *count > (size_t)r->short_count) *count = (size_t)r->short_count;
+  if (r->delay > 0) {
     struct timespec wait = {r->delay / 1000, (r->delay % 1000) * 1000000};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
   }
+  return 1;
+}
+
+ssize_t read(int fd, void* buffer, size_t count) {
+  REAL(read);
+  const char* path = path_of_fd(fd);
+  if (!before_read(fault_for(CALL_READ, fd, path), &count)) return -1;
   count = clamp_to_after(fd, path, count);
   ssize_t n = real_read(fd, buffer, count);
   if (n > 0 && fd >= 0 && fd < MAX_FDS) fd_read[fd] += (unsigned long long)n;
@@ -337,17 +345,7 @@ ssize_t read(int fd, void* buffer, size_t count) {
  * follow the descriptor's own position, do not. */
 static ssize_t fault_pread(ssize_t (*real)(int, void*, size_t, off64_t), int fd, void* buffer, size_t count,
                            off64_t offset) {
-  struct rule* r = fault_for(CALL_READ, fd, path_of_fd(fd));
-  if (r != NULL && r->err != 0) {
-    errno = r->err;
-    return -1;
-  }
-  if (r != NULL && r->short_count >= 0 && count > (size_t)r->short_count) count = (size_t)r->short_count;
-  if (r != NULL && r->delay > 0) {
-    struct timespec wait = {r->delay / 1000, (r->delay % 1000) * 1000000};
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-    }
-  }
+  if (!before_read(fault_for(CALL_READ, fd, path_of_fd(fd)), &count)) return -1;
   return real(fd, buffer, count, offset);
 }
 
