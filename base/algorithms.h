@@ -257,6 +257,32 @@ inline constexpr std::size_t kMaxCandidates = [] {
   return most;
 }();
 
+// The rows of each digest length, in table order: what an untagged line
+// of that length may have been made with, found without a walk over the
+// whole table for every line.
+struct RowsOfSize {
+  std::array<Algorithm, kMaxCandidates> algorithms{};
+  std::size_t count = 0;
+
+  constexpr const Algorithm* begin() const { return algorithms.data(); }
+  constexpr const Algorithm* end() const { return algorithms.data() + count; }
+};
+
+inline constexpr std::array<RowsOfSize, kMaxDigestSize + 1> kRowsOfSize = [] {
+  std::array<RowsOfSize, kMaxDigestSize + 1> sizes{};
+  for (const AlgorithmInfo& row : kAlgorithms) {
+    RowsOfSize& same = sizes[row.digest_size];
+    same.algorithms[same.count++] = row.algorithm;
+  }
+  return sizes;
+}();
+
+// The rows whose digests are `digest_size` bytes long; none for a length
+// no row has.
+inline constexpr const RowsOfSize& RowsOf(std::size_t digest_size) {
+  return kRowsOfSize[digest_size <= kMaxDigestSize ? digest_size : 0];
+}
+
 // The rows follow the enumeration, so that a lookup is an index.
 inline constexpr bool RowsFollowEnum() {
   for (std::size_t i = 0; i < kAlgorithms.size(); ++i) {

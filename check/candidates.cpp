@@ -80,10 +80,11 @@ CandidateList Candidates(const ListEntry& entry, const AlgorithmSet& forced, con
     list.algorithms[list.count++] = *entry.tagged;
     return list;
   }
-  for (const AlgorithmInfo& row : kAlgorithms) {
-    const std::size_t at = static_cast<std::size_t>(row.algorithm);
-    const bool allowed = forced.none() ? !row.needs_hint || named.test(at) : forced.test(at);
-    if (2 * row.digest_size == entry.hex.size() && allowed) list.algorithms[list.count++] = row.algorithm;
+  if (entry.hex.size() % 2 != 0) return list;
+  for (Algorithm algorithm : RowsOf(entry.hex.size() / 2)) {
+    const std::size_t at = static_cast<std::size_t>(algorithm);
+    const bool allowed = forced.none() ? !InfoOf(algorithm).needs_hint || named.test(at) : forced.test(at);
+    if (allowed) list.algorithms[list.count++] = algorithm;
   }
   return list;
 }
@@ -148,12 +149,10 @@ void MatchMemory::Learn(Algorithm algorithm) {
 CandidateList MatchMemory::For(std::size_t digest_size) const {
   CandidateList learned;
   std::array<std::uint32_t, kAlgorithms.size()> counts{};
-  for (const AlgorithmInfo& row : kAlgorithms) {
-    const std::size_t at = static_cast<std::size_t>(row.algorithm);
+  for (Algorithm algorithm : RowsOf(digest_size)) {
+    const std::size_t at = static_cast<std::size_t>(algorithm);
     counts[at] = matches_[at].load(std::memory_order_relaxed);
-    if (row.digest_size == digest_size && counts[at] > 0 && learned.count < kMaxCandidates) {
-      learned.algorithms[learned.count++] = row.algorithm;
-    }
+    if (counts[at] > 0) learned.algorithms[learned.count++] = algorithm;
   }
   SortByRank(learned.algorithms.data(), learned.count,
              [&](Algorithm a) { return ~counts[static_cast<std::size_t>(a)]; });
