@@ -845,6 +845,32 @@ fi
 
 # --- The verifier on a simulated spinning disk -------------------------------
 
+# The four lists of the cold-cache rows, on the simulated disk and on
+# this machine's own: 8 files of 32 MiB and 2000 of 16 KiB written one
+# after the other into directory $1 (in disk order, on a fresh file
+# system), listed in that order, in reverse and shuffled.
+readonly DISK_LISTS=(large-disk-order large-reverse small-disk-order small-shuffled)
+declare -A DISK_LIST_SHOWN=([large-disk-order]="8 x 32 MiB, in disk order" [large-reverse]="8 x 32 MiB, in reverse order"
+                            [small-disk-order]="2000 x 16 KiB, in disk order" [small-shuffled]="2000 x 16 KiB, shuffled")
+write_disk_lists() {
+  local dir=$1 i
+  mkdir -p "$dir/large" "$dir/small"
+  for ((i = 0; i < 8; i++)); do head -c 33554432 /dev/urandom >"$dir/large/l$i"; done
+  "$python" -c 'import os, sys
+for i in range(2000): open(f"{sys.argv[1]}/s{i:04d}", "wb").write(os.urandom(16384))' "$dir/small"
+  (cd "$dir" && "${PEER[sha256sum]}" large/l*) >"$dir/large-disk-order"
+  tac "$dir/large-disk-order" >"$dir/large-reverse"
+  (cd "$dir" && "${PEER[sha256sum]}" small/s*) >"$dir/small-disk-order"
+  shuf --random-source=<(yes) "$dir/small-disk-order" >"$dir/small-shuffled"
+  sync
+}
+
+# The faster of two runs' "SECONDS [SEEKS]": $1, the best so far (empty
+# before the first), or $2.
+faster() {
+  if [[ -z $1 ]] || awk -v a="${2%% *}" -v b="${1%% *}" 'BEGIN { exit !(a < b) }'; then echo "$2"; else echo "$1"; fi
+}
+
 if want spinning; then
   echo "### ninesum-check on a simulated spinning disk"
   echo
@@ -859,16 +885,7 @@ if want spinning; then
     note "spinning disk: setting up and filling it (${SECONDS}s)"
     spin_dir=$work/spin
     mnt=$("$spin" up "$spin_dir" 640)
-    # Written one after the other on a fresh file system: in disk order.
-    mkdir "$mnt/large" "$mnt/small"
-    for ((i = 0; i < 8; i++)); do head -c 33554432 /dev/urandom >"$mnt/large/l$i"; done
-    "$python" -c 'import os, sys
-for i in range(2000): open(f"{sys.argv[1]}/s{i:04d}", "wb").write(os.urandom(16384))' "$mnt/small"
-    (cd "$mnt" && "${PEER[sha256sum]}" large/l*) >"$mnt/large-disk-order"
-    tac "$mnt/large-disk-order" >"$mnt/large-reverse"
-    (cd "$mnt" && "${PEER[sha256sum]}" small/s*) >"$mnt/small-disk-order"
-    shuf --random-source=<(yes) "$mnt/small-disk-order" >"$mnt/small-shuffled"
-    sync
+    write_disk_lists "$mnt"
     echo "An ext4 file system on a loop device marked rotational (mq-deadline, read_ahead_kb 128), over" \
          "bench/spinning_disk.py: a single-head 7200 rpm disk, 150 MB/s, a read that does not start where the last" \
          "ended costs 2 ms + 8 ms x sqrt(distance / disk size) + 4.17 ms, one request at a time. The page cache is" \
@@ -888,21 +905,19 @@ for i in range(2000): open(f"{sys.argv[1]}/s{i:04d}", "wb").write(os.urandom(163
       after=$("$spin" seeks "$spin_dir")
       echo "$seconds $((after - before))"
     }
-    declare -A SPIN_SHOWN=([large-disk-order]="8 x 32 MiB, in disk order" [large-reverse]="8 x 32 MiB, in reverse order"
-                           [small-disk-order]="2000 x 16 KiB, in disk order" [small-shuffled]="2000 x 16 KiB, shuffled")
-    for list in large-disk-order large-reverse small-disk-order small-shuffled; do
+    for list in "${DISK_LISTS[@]}"; do
       note "spinning disk: $list (${SECONDS}s)"
       best_n="" best_p=""
       for ((r = 0; r < spin_runs; r++)); do
         got=$(cold_run "$list" "$checker") || die "ninesum-check $list failed on the simulated disk"
-        if [[ -z $best_n ]] || awk -v a="${got% *}" -v b="${best_n% *}" 'BEGIN { exit !(a < b) }'; then best_n=$got; fi
+        best_n=$(faster "$best_n" "$got")
         got=$(cold_run "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed on the simulated disk"
-        if [[ -z $best_p ]] || awk -v a="${got% *}" -v b="${best_p% *}" 'BEGIN { exit !(a < b) }'; then best_p=$got; fi
+        best_p=$(faster "$best_p" "$got")
       done
       read -r t_n s_n <<<"$best_n"
       read -r t_p s_p <<<"$best_p"
       r=$(ratio "$t_p" "$t_n")
-      echo "| ${SPIN_SHOWN[$list]} | $t_n | $s_n | $t_p | $s_p | $r | ${SPIN_TARGET[$list]} | $(meets "$r" "${SPIN_TARGET[$list]}") |"
+      echo "| ${DISK_LIST_SHOWN[$list]} | $t_n | $s_n | $t_p | $s_p | $r | ${SPIN_TARGET[$list]} | $(meets "$r" "${SPIN_TARGET[$list]}") |"
     done
     echo
   fi
@@ -921,15 +936,7 @@ if want cold; then
     echo "Skipped: no sha256sum in /usr/bin or /bin."
   else
     note "cold cache: writing the files (${SECONDS}s)"
-    mkdir -p cold/large cold/small
-    for ((i = 0; i < 8; i++)); do head -c 33554432 /dev/urandom >"cold/large/l$i"; done
-    "$python" -c 'import os
-for i in range(2000): open(f"cold/small/s{i:04d}", "wb").write(os.urandom(16384))'
-    (cd cold && "${PEER[sha256sum]}" large/l*) >cold/large-disk-order
-    tac cold/large-disk-order >cold/large-reverse
-    (cd cold && "${PEER[sha256sum]}" small/s*) >cold/small-disk-order
-    shuf --random-source=<(yes) cold/small-disk-order >cold/small-shuffled
-    sync
+    write_disk_lists cold
     disk=$(df --output=source "$work" | tail -1)
     echo "The lists of the simulated disk's rows on the disk under TMPDIR ($disk, queue/rotational" \
          "$(cat "/sys/class/block/$(basename "$disk")/queue/rotational" 2>/dev/null || echo unknown))." \
@@ -946,19 +953,17 @@ for i in range(2000): open(f"cold/small/s{i:04d}", "wb").write(os.urandom(16384)
       echo 3 >/proc/sys/vm/drop_caches
       { TIMEFORMAT=%R; time (cd cold && "$@" "$list" >/dev/null 2>&1); } 2>&1
     }
-    declare -A COLD_SHOWN=([large-disk-order]="8 x 32 MiB, in disk order" [large-reverse]="8 x 32 MiB, in reverse order"
-                           [small-disk-order]="2000 x 16 KiB, in disk order" [small-shuffled]="2000 x 16 KiB, shuffled")
-    for list in large-disk-order large-reverse small-disk-order small-shuffled; do
+    for list in "${DISK_LISTS[@]}"; do
       note "cold cache: $list (${SECONDS}s)"
       best_n="" best_p=""
       for ((r = 0; r < spin_runs; r++)); do
         got=$(cold_seconds "$list" "$checker") || die "ninesum-check $list failed from a cold cache"
-        if [[ -z $best_n ]] || awk -v a="$got" -v b="$best_n" 'BEGIN { exit !(a < b) }'; then best_n=$got; fi
+        best_n=$(faster "$best_n" "$got")
         got=$(cold_seconds "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed from a cold cache"
-        if [[ -z $best_p ]] || awk -v a="$got" -v b="$best_p" 'BEGIN { exit !(a < b) }'; then best_p=$got; fi
+        best_p=$(faster "$best_p" "$got")
       done
       r=$(ratio "$best_p" "$best_n")
-      echo "| ${COLD_SHOWN[$list]} | $best_n | $best_p | $r | 1.0 | $(meets "$r" 1.0) |"
+      echo "| ${DISK_LIST_SHOWN[$list]} | $best_n | $best_p | $r | 1.0 | $(meets "$r" 1.0) |"
     done
     echo
   fi
