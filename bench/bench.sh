@@ -871,6 +871,21 @@ faster() {
   if [[ -z $1 ]] || awk -v a="${2%% *}" -v b="${1%% *}" 'BEGIN { exit !(a < b) }'; then echo "$2"; else echo "$1"; fi
 }
 
+# Runs ninesum-check and sha256sum -c on list $2, interleaved, $spin_runs
+# times each, through $1 (a function given the list and the command that
+# prints the run's "SECONDS [SEEKS]"); sets best_n and best_p to the
+# faster run of each. $3 says where, for the message of a run that fails.
+best_of_runs() {
+  local run=$1 list=$2 where=$3 got i
+  best_n="" best_p=""
+  for ((i = 0; i < spin_runs; i++)); do
+    got=$("$run" "$list" "$checker") || die "ninesum-check $list failed $where"
+    best_n=$(faster "$best_n" "$got")
+    got=$("$run" "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed $where"
+    best_p=$(faster "$best_p" "$got")
+  done
+}
+
 if want spinning; then
   echo "### ninesum-check on a simulated spinning disk"
   echo
@@ -907,13 +922,7 @@ if want spinning; then
     }
     for list in "${DISK_LISTS[@]}"; do
       note "spinning disk: $list (${SECONDS}s)"
-      best_n="" best_p=""
-      for ((r = 0; r < spin_runs; r++)); do
-        got=$(cold_run "$list" "$checker") || die "ninesum-check $list failed on the simulated disk"
-        best_n=$(faster "$best_n" "$got")
-        got=$(cold_run "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed on the simulated disk"
-        best_p=$(faster "$best_p" "$got")
-      done
+      best_of_runs cold_run "$list" "on the simulated disk"
       read -r t_n s_n <<<"$best_n"
       read -r t_p s_p <<<"$best_p"
       r=$(ratio "$t_p" "$t_n")
@@ -955,13 +964,7 @@ if want cold; then
     }
     for list in "${DISK_LISTS[@]}"; do
       note "cold cache: $list (${SECONDS}s)"
-      best_n="" best_p=""
-      for ((r = 0; r < spin_runs; r++)); do
-        got=$(cold_seconds "$list" "$checker") || die "ninesum-check $list failed from a cold cache"
-        best_n=$(faster "$best_n" "$got")
-        got=$(cold_seconds "$list" "${PEER[sha256sum]}" -c) || die "sha256sum -c $list failed from a cold cache"
-        best_p=$(faster "$best_p" "$got")
-      done
+      best_of_runs cold_seconds "$list" "from a cold cache"
       r=$(ratio "$best_p" "$best_n")
       echo "| ${DISK_LIST_SHOWN[$list]} | $best_n | $best_p | $r | 1.0 | $(meets "$r" 1.0) |"
     done
