@@ -21,21 +21,14 @@
 #include <string>
 
 #include "digest/blake2b.h"
+#include "edge_message.h"
 
 namespace {
 
 constexpr std::size_t kEdgeLengths[] = {0, 1, 127, 128, 129, 255, 256, 257, 383, 384, 385, 1024};
 constexpr std::size_t kHeader = 4;
 
-std::string Message(const uint8_t* data, size_t size) {
-  const uint8_t shape = size > 1 ? data[1] : 0;
-  const std::string body =
-      size > kHeader ? std::string(reinterpret_cast<const char*>(data) + kHeader, size - kHeader) : std::string();
-  if (shape >= std::size(kEdgeLengths)) return body;
-  std::string message(kEdgeLengths[shape], '\0');
-  for (std::size_t i = 0; i < message.size() && !body.empty(); ++i) message[i] = body[i % body.size()];
-  return message;
-}
+std::string Message(const uint8_t* data, size_t size) { return EdgeMessage(data, size, kHeader, 1, kEdgeLengths); }
 
 std::string Reference(const std::string& message, std::size_t digest_size) {
   unsigned char digest[kBlake2bMaxSize];

@@ -22,21 +22,14 @@
 
 #include "base/tools.h"
 #include "digest/digest.h"
+#include "edge_message.h"
 
 namespace {
 
 constexpr std::size_t kEdgeLengths[] = {0, 55, 56, 63, 64, 65, 119, 120, 127, 128};
 constexpr std::size_t kHeader = 4;
 
-std::string Message(const uint8_t* data, size_t size) {
-  const uint8_t shape = size > 0 ? data[0] : 0;
-  const std::string body =
-      size > kHeader ? std::string(reinterpret_cast<const char*>(data) + kHeader, size - kHeader) : std::string();
-  if (shape >= std::size(kEdgeLengths)) return body;
-  std::string message(kEdgeLengths[shape], '\0');
-  for (std::size_t i = 0; i < message.size() && !body.empty(); ++i) message[i] = body[i % body.size()];
-  return message;
-}
+std::string Message(const uint8_t* data, size_t size) { return EdgeMessage(data, size, kHeader, 0, kEdgeLengths); }
 
 std::string LibraryMd5(const std::string& message) {
   gcry_md_hd_t handle = nullptr;
