@@ -181,12 +181,17 @@ void Blake3ChunksScalar(const unsigned char* input, std::size_t count, std::uint
   }
 }
 
+void Blake3GatheredScalar(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t count,
+                          Blake3Words* out) {
+  for (std::size_t i = 0; i < count; ++i) Blake3ChunksScalar(inputs[i], 1, counters[i], out + i);
+}
+
 void Blake3ParentsScalar(const Blake3Words* children, std::size_t count, Blake3Words* out) {
   for (std::size_t p = 0; p < count; ++p) out[p] = ChainingValue(ParentOutput(children[2 * p], children[2 * p + 1]));
 }
 
 const Blake3Kernel* Blake3KernelFor(LanePath path) {
-  static constexpr Blake3Kernel kScalar = {Blake3ChunksScalar, Blake3ParentsScalar};
+  static constexpr Blake3Kernel kScalar = {Blake3ChunksScalar, Blake3GatheredScalar, Blake3ParentsScalar};
   static constexpr const Blake3Kernel* kKernels[] = {&kScalar, &kBlake3Avx2, &kBlake3Avx512};
   if (path > ChosenLanePath()) return nullptr;
   return kKernels[static_cast<std::size_t>(path)];

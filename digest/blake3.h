@@ -26,9 +26,14 @@ using Blake3Digest = std::array<unsigned char, kBlake3Size>;
 // `counter` of its message, none of them the root, into out[0] ..
 // out[count - 1]. `parents`: out[p] = the chaining value of the parent of
 // children[2p] and children[2p + 1], for p < count, none of them the root;
-// `out` may be `children` itself.
+// `out` may be `children` itself. `gathered`: the same for chunks of
+// many messages, chunk i at inputs[i] and chunk number counters[i] of its
+// own message, none of them the root: whole chunks of small files share
+// vector steps this way.
 struct Blake3Kernel {
   void (*chunks)(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out);
+  void (*gathered)(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t count,
+                   Blake3Words* out);
   void (*parents)(const Blake3Words* children, std::size_t count, Blake3Words* out);
 };
 

@@ -25,4 +25,5 @@ struct Blake3Avx2 : Avx2 {
 
 }  // namespace
 
-const Blake3Kernel kBlake3Avx2 = {Blake3ChunksWide<Blake3Avx2>, Blake3ParentsWide<Blake3Avx2>};
+const Blake3Kernel kBlake3Avx2 = {Blake3ChunksWide<Blake3Avx2>, Blake3GatheredWide<Blake3Avx2>,
+                                  Blake3ParentsWide<Blake3Avx2>};

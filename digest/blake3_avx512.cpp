@@ -4,4 +4,4 @@
 #include "digest/blake3_wide.h"
 #include "digest/lane_avx512.h"
 
-const Blake3Kernel kBlake3Avx512 = {Blake3ChunksWide<Avx512>, Blake3ParentsWide<Avx512>};
+const Blake3Kernel kBlake3Avx512 = {Blake3ChunksWide<Avx512>, Blake3GatheredWide<Avx512>, Blake3ParentsWide<Avx512>};

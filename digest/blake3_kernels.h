@@ -9,6 +9,8 @@
 #include "digest/blake3.h"
 
 void Blake3ChunksScalar(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out);
+void Blake3GatheredScalar(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t count,
+                          Blake3Words* out);
 void Blake3ParentsScalar(const Blake3Words* children, std::size_t count, Blake3Words* out);
 extern const Blake3Kernel kBlake3Avx2;
 extern const Blake3Kernel kBlake3Avx512;

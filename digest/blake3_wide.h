@@ -26,22 +26,13 @@ inline std::size_t ItemOfLane(std::size_t first, std::size_t l, std::size_t used
   return first + (l < used ? l : used - 1);
 }
 
-// V::kLanes chunks at once, or the `used` first of them.
+// The chaining values of V::kLanes whole chunks, lane l's at at[l] with
+// the counter low[l] + 2^32 high[l], into out[0] .. out[used - 1].
 template <typename V>
-void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used, std::uint64_t counter,
-                Blake3Words* out) {
+void ChunksOfLanes(const unsigned char* (&at)[V::kLanes], const std::uint32_t* low, const std::uint32_t* high,
+                   std::size_t used, Blake3Words* out) {
   using Vec = typename V::Vec;
   constexpr std::size_t kLanes = V::kLanes;
-  alignas(64) std::uint32_t low[kLanes];
-  alignas(64) std::uint32_t high[kLanes];
-  const unsigned char* at[kLanes];
-  for (std::size_t l = 0; l < kLanes; ++l) {
-    const std::size_t item = ItemOfLane(first, l, used);
-    const std::uint64_t chunk = counter + item;
-    low[l] = static_cast<std::uint32_t>(chunk);
-    high[l] = static_cast<std::uint32_t>(chunk >> 32);
-    at[l] = input + item * kBlake3ChunkBytes;
-  }
   const Vec counter_low = V::Load(low);
   const Vec counter_high = V::Load(high);
   const Vec block_len = V::Set1(kBlake3BlockBytes);
@@ -57,8 +48,44 @@ void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used,
   alignas(64) std::uint32_t words[8][kLanes];
   for (std::size_t i = 0; i < 8; ++i) V::Store(words[i], h[i], (1U << kLanes) - 1);
   for (std::size_t l = 0; l < used; ++l) {
-    for (std::size_t i = 0; i < 8; ++i) out[first + l][i] = words[i][l];
+    for (std::size_t i = 0; i < 8; ++i) out[l][i] = words[i][l];
   }
+}
+
+// V::kLanes chunks of one message at once, or the `used` first of them.
+template <typename V>
+void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used, std::uint64_t counter,
+                Blake3Words* out) {
+  constexpr std::size_t kLanes = V::kLanes;
+  alignas(64) std::uint32_t low[kLanes];
+  alignas(64) std::uint32_t high[kLanes];
+  const unsigned char* at[kLanes];
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    const std::size_t item = ItemOfLane(first, l, used);
+    const std::uint64_t chunk = counter + item;
+    low[l] = static_cast<std::uint32_t>(chunk);
+    high[l] = static_cast<std::uint32_t>(chunk >> 32);
+    at[l] = input + item * kBlake3ChunkBytes;
+  }
+  ChunksOfLanes<V>(at, low, high, used, out + first);
+}
+
+// V::kLanes chunks of any messages at once, each at its own place with
+// its own counter, or the `used` first of them.
+template <typename V>
+void GatheredStep(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t first,
+                  std::size_t used, Blake3Words* out) {
+  constexpr std::size_t kLanes = V::kLanes;
+  alignas(64) std::uint32_t low[kLanes];
+  alignas(64) std::uint32_t high[kLanes];
+  const unsigned char* at[kLanes];
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    const std::size_t item = ItemOfLane(first, l, used);
+    low[l] = static_cast<std::uint32_t>(counters[item]);
+    high[l] = static_cast<std::uint32_t>(counters[item] >> 32);
+    at[l] = inputs[item];
+  }
+  ChunksOfLanes<V>(at, low, high, used, out + first);
 }
 
 // Parents at once: sixteen words of each child pair are one parent's
@@ -97,6 +124,18 @@ void Blake3ChunksWide(const unsigned char* input, std::size_t count, std::uint64
     ChunksStep<V>(input, first, used, counter, out);
   }
   if (first < count) Blake3ChunksScalar(input + first * kBlake3ChunkBytes, count - first, counter + first, out + first);
+}
+
+template <typename V>
+void Blake3GatheredWide(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t count,
+                        Blake3Words* out) {
+  std::size_t first = 0;
+  for (; first < count; first += V::kLanes) {
+    const std::size_t used = std::min(V::kLanes, count - first);
+    if (used < kWideAtLeast) break;
+    GatheredStep<V>(inputs, counters, first, used, out);
+  }
+  if (first < count) Blake3GatheredScalar(inputs + first, counters + first, count - first, out + first);
 }
 
 template <typename V>
