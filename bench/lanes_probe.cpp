@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// Throughput of the lanes on one core, beside libgcrypt's single stream fed
-// in 8 KiB updates. Not a test: it prints MB/s of CPU time (user and
+// Throughput of the lanes on one core, beside the single stream (libgcrypt's;
+// BLAKE3's own) fed in 8 KiB updates. Not a test: it prints MB/s of CPU time (user and
 // system), best of a few runs, per digest and path:
 //   kernel  the lanes' blocks digested from their buffers, no reading
 //   files   DigestFilesInLanes over files in memory (memfd), read() included
@@ -107,7 +107,8 @@ struct Named {
 constexpr Named kProbedAlgorithms[] = {{"MD5", Algorithm::kMd5},
                                        {"SHA-1", Algorithm::kSha1},
                                        {"SHA-256", Algorithm::kSha256},
-                                       {"SHA-512", Algorithm::kSha512}};
+                                       {"SHA-512", Algorithm::kSha512},
+                                       {"BLAKE3", Algorithm::kBlake3}};
 struct NamedPath {
   const char* name;
   LanePath path;

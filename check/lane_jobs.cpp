@@ -63,7 +63,10 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
         Result<ListedFile> file = OpenListed(job->entry->path, job->look);
         if (file) {
           HoldFile(*job, *file);
-          return LaneFile{file->fd, slots.Put(*job), file->size};
+          if (StaysInLanes(algorithm, file->size)) return LaneFile{file->fd, slots.Put(*job), file->size};
+          job->single_stream = true;
+          Hand(*job, feed, block);
+          continue;
         }
         // Out of descriptors with lanes busy (another process may hold
         // some too): fewer lanes for now, not a failure.

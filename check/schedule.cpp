@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "digest/blake3.h"
+
 namespace {
 
 // Algorithms whose single stream, on a processor with the SHA extensions,
@@ -79,6 +81,10 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
     lent = staff.workers - staff.busy - 1;
   }
   return {Plan::Kind::kBatch, count, lent, {}};
+}
+
+bool StaysInLanes(Algorithm algorithm, std::uint64_t size) {
+  return algorithm != Algorithm::kBlake3 || size <= kMaxLanes * kBlake3ChunkBytes;
 }
 
 bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain) {

@@ -43,6 +43,12 @@ constexpr AlgorithmKernels kKernels[] = {
     {Algorithm::kSha224, 4, {{}, {{Sha256Avx2, 8, 0.6}, true}, {{Sha256Avx512, 16, 1.66}}}},
     {Algorithm::kSha512, 8, {{}, {}, {{Sha512Avx512, 8, 2.05}}}},
     {Algorithm::kSha384, 8, {{}, {}, {{Sha512Avx512, 8, 2.05}}}},
+    // BLAKE3 gathers whole chunks into digest/blake3's wide kernels, one
+    // 32-bit chaining word per chunk and lane. Its single stream is as wide,
+    // over one file's chunks: on files of 8 MiB the lanes gain little (2649
+    // against 2490 MB/s with AVX-512, 1947 with AVX2, on a 2.6 GHz Xeon),
+    // and they pay where files have fewer chunks than the vector has lanes.
+    {Algorithm::kBlake3, 4, {{}, {{nullptr, 8, 0.78}}, {{nullptr, 16, 1.06}}}},
 };
 // clang-format on
 

@@ -30,7 +30,8 @@ bool HasShaExtensions();
 // A kernel and what it is worth: the messages it digests at once, and its
 // gain, the rate at which its lanes digest files in memory on one core over
 // libgcrypt's single stream with 8 KiB updates (bench/lanes_probe). No
-// kernel (lanes == 0) is no lane path.
+// kernel (lanes == 0) is no lane path. BLAKE3 has lanes but no `compress`:
+// its chunks go through digest/blake3's kernels.
 struct LaneKernel {
   LaneCompress compress = nullptr;
   std::size_t lanes = 0;

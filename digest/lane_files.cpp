@@ -101,13 +101,17 @@ Status RunFiles(Algorithm algorithm, LanePath path, const NextLaneFile& next, co
     for (std::size_t lane = 0; lane < width; ++lane) FeedLane(run, lane);
     // Every lane now holds a block or has no file left.
     OfferToLeave(run, width);
-    if (Compress(run, width) == 0) return Ok();
+    const std::size_t blocks = Compress(run, width);
+    // A BLAKE3 lane may finish without a block to digest: a file of one chunk or less.
+    std::size_t finished = 0;
     for (std::size_t lane = 0; lane < width; ++lane) {
       if (StateOfLane(run.set, lane) == LaneState::kFinished) {
         const LaneDigest digest = TakeLaneDigest(run.set, lane);
         run.done(LaneOutcome{run.files[lane].tag, 0, digest.Bytes()});
+        ++finished;
       }
     }
+    if (blocks == 0 && finished == 0) return Ok();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "digest/blake3.h"
 #include "digest/digest.h"
 
 namespace {
@@ -76,10 +77,18 @@ struct Lane {
   std::size_t end = 0;
   std::uint64_t length = 0;  // of the message so far, in bytes
   LaneState state = LaneState::kIdle;
+  Blake3 tree;  // BLAKE3: the chaining values of the chunks digested, as a stream's
 };
 
+// BLAKE3 has no chaining state to pad and carry from block to block: its
+// lanes gather whole chunks, 1 KiB each, from all the lanes that hold some
+// into the wide chunk kernel's steps, four 4 KiB files to a 16-lane step,
+// and each lane's chaining values go onto its own tree. The last chunk's
+// tail, and the message of one chunk alone, whose chunk is the root, are
+// digested as the lane finishes.
 struct LaneSet {
-  const LaneAlgorithm* algorithm = nullptr;
+  const LaneAlgorithm* algorithm = nullptr;  // nullptr for BLAKE3
+  const Blake3Kernel* blake3 = nullptr;      // BLAKE3's kernels, or nullptr
   LaneKernel kernel{};
   LaneBuffers buffers;          // its count is the lanes in use: the kernel may have more
   std::size_t block_bytes = 0;  // the algorithm's block
@@ -118,12 +127,16 @@ void LaneSetDeleter::operator()(LaneSet* set) const { delete set; }
 Result<LaneSetPtr> NewLaneSet(Algorithm algorithm, LanePath path, std::size_t read_bytes) {
   const LaneKernel kernel = LanesFor(algorithm, path);
   const LaneAlgorithm* shape = FindLaneAlgorithm(algorithm);
-  if (kernel.compress == nullptr || shape == nullptr) return Failure{"no lane path for this digest here", {}};
+  const Blake3Kernel* blake3 = algorithm == Algorithm::kBlake3 ? Blake3KernelFor(path) : nullptr;
+  if (kernel.lanes == 0 || (shape == nullptr && blake3 == nullptr)) {
+    return Failure{"no lane path for this digest here", {}};
+  }
   LaneSetPtr set(new (std::nothrow) LaneSet);
   if (!set) return ErrnoFailure(ENOMEM);
   set->algorithm = shape;
+  set->blake3 = blake3;
   set->kernel = kernel;
-  set->block_bytes = 16 * shape->word_bytes;
+  set->block_bytes = blake3 != nullptr ? kBlake3ChunkBytes : 16 * shape->word_bytes;
   Result<LaneBuffers> buffers = NewLaneBuffers(kernel.lanes, set->block_bytes, read_bytes);
   if (!buffers) return buffers.failure();
   set->buffers = std::move(*buffers);
@@ -139,7 +152,11 @@ LaneState StateOfLane(const LaneSet& set, std::size_t lane) { return set.lanes[l
 void StartLane(LaneSet& set, std::size_t lane) {
   Lane& entry = set.lanes[lane];
   if (entry.state != LaneState::kIdle) return;
-  for (std::size_t w = 0; w < set.algorithm->words; ++w) SetStateWord(set, w, lane, set.algorithm->initial[w]);
+  if (set.blake3 != nullptr) {
+    entry.tree = NewBlake3(set.blake3);
+  } else {
+    for (std::size_t w = 0; w < set.algorithm->words; ++w) SetStateWord(set, w, lane, set.algorithm->initial[w]);
+  }
   entry.begin = entry.end = 0;
   entry.length = 0;
   entry.state = LaneState::kOpen;
@@ -169,6 +186,11 @@ void FillLane(LaneSet& set, std::size_t lane, std::size_t count) {
 void EndLane(LaneSet& set, std::size_t lane) {
   Lane& entry = set.lanes[lane];
   if (entry.state != LaneState::kOpen) return;
+  if (set.blake3 != nullptr) {
+    // Whole chunks still held are digested first; the rest, as it finishes.
+    entry.state = LaneBlocks(set, lane) > 0 ? LaneState::kEnded : LaneState::kFinished;
+    return;
+  }
   // 0x80, then zeros up to the length field at the block's end (8 bytes,
   // 16 for 64-bit words), then the length in bits: the held bytes become
   // whole blocks. Lengths past 2^64 bits are not reached; the upper 8
@@ -199,10 +221,61 @@ std::uint64_t LaneMessageLength(const LaneSet& set, std::size_t lane) { return s
 
 std::size_t LaneBlocks(const LaneSet& set, std::size_t lane) {
   const Lane& entry = set.lanes[lane];
+  // A BLAKE3 message of one chunk or less: that chunk is the root, and waits for the lane to finish.
+  if (set.blake3 != nullptr && entry.length <= kBlake3ChunkBytes) return 0;
   return (entry.end - entry.begin) / set.block_bytes;
 }
 
+namespace {
+
+// The most chunks gathered into one call of the kernel: 4 KiB of
+// chaining values on the caller's stack.
+constexpr std::size_t kGatheredChunks = 8 * kMaxLanes;
+
+// The whole chunks the lanes hold, up to kGatheredChunks, through the wide
+// kernel at once, each onto its lane's tree. Returns the most chunks any
+// one lane gave.
+std::size_t CompressBlake3Lanes(LaneSet& set) {
+  const unsigned char* inputs[kGatheredChunks];
+  std::uint64_t counters[kGatheredChunks];
+  std::size_t taken[kMaxLanes] = {};
+  std::size_t count = 0;
+  for (std::size_t lane = 0; lane < set.buffers.count; ++lane) {
+    const Lane& entry = set.lanes[lane];
+    taken[lane] = std::min(LaneBlocks(set, lane), kGatheredChunks - count);
+    for (std::size_t c = 0; c < taken[lane]; ++c, ++count) {
+      inputs[count] = entry.buffer + entry.begin + c * kBlake3ChunkBytes;
+      counters[count] = entry.tree.chunk_counter + c;
+    }
+  }
+  if (count == 0) return 0;
+  Blake3Words cvs[kGatheredChunks];
+  set.blake3->gathered(inputs, counters, count, cvs);
+  const Blake3Words* cv = cvs;
+  for (std::size_t lane = 0; lane < set.buffers.count; ++lane) {
+    Lane& entry = set.lanes[lane];
+    for (std::size_t c = 0; c < taken[lane]; ++c) Blake3AddSubtree(entry.tree, *cv++, 1);
+    entry.begin += taken[lane] * kBlake3ChunkBytes;
+    if (entry.state == LaneState::kEnded && LaneBlocks(set, lane) == 0) entry.state = LaneState::kFinished;
+  }
+  return *std::max_element(taken, taken + set.buffers.count);
+}
+
+// The digest of a finished BLAKE3 lane: its tree, and the bytes it holds
+// after its last whole chunk.
+LaneDigest Blake3LaneDigest(Lane& entry) {
+  Blake3Add(entry.tree, {reinterpret_cast<const char*>(entry.buffer + entry.begin), entry.end - entry.begin});
+  const Blake3Digest bytes = Blake3Finish(entry.tree);
+  LaneDigest digest;
+  std::copy(bytes.begin(), bytes.end(), digest.bytes);
+  digest.size = bytes.size();
+  return digest;
+}
+
+}  // namespace
+
 std::size_t CompressLanes(LaneSet& set) {
+  if (set.blake3 != nullptr) return CompressBlake3Lanes(set);
   const unsigned char* data[kMaxLanes] = {};
   std::uint32_t mask = 0;
   std::size_t blocks = 0;
@@ -228,6 +301,11 @@ LaneDigest TakeLaneDigest(LaneSet& set, std::size_t lane) {
   Lane& entry = set.lanes[lane];
   LaneDigest digest;
   if (entry.state != LaneState::kFinished) return digest;
+  if (set.blake3 != nullptr) {
+    digest = Blake3LaneDigest(entry);
+    DropLane(set, lane);
+    return digest;
+  }
   digest.size = InfoOf(set.algorithm->algorithm).digest_size;
   const std::size_t word_bytes = set.algorithm->word_bytes;
   for (std::size_t i = 0; i < digest.size; ++i) {
