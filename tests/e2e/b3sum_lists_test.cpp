@@ -124,6 +124,42 @@ TEST_F(B3sumLists, TaggedLinesAndToolB3sum) {
   EXPECT_EQ(forced.exit_code, 1);
 }
 
+// Many small files, as in a source tree, which the verifier digests in
+// lanes several at once: sizes around a chunk and a few chunks, one file
+// changed in its last chunk, one gone, and files of more chunks than the
+// lanes among them, read on their own. The verdicts are b3sum's on every
+// kernel, with one worker and with several.
+TEST(B3sumSmallFiles, InLanesSameVerdictsAsB3sum) {
+  if (!FindProgram("b3sum")) GTEST_SKIP() << "no b3sum";
+  TempDir dir;
+  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 2048, 3000, 4096, 4097, 8192, 16384, 16385, 70000};
+  std::string operands;
+  for (std::size_t i = 0; i < 8 * std::size(sizes); ++i) {
+    WriteFile(dir / Name(i), Bytes(sizes[i % std::size(sizes)], i));
+    operands += " '" + Name(i) + "'";
+  }
+  ASSERT_EQ(RunShell("b3sum" + operands + " > B3SUMS", dir.path()).exit_code, 0);
+  constexpr std::size_t kChanged = 20;  // 4096 bytes
+  std::string changed = Bytes(4096, kChanged);
+  changed[4000] = static_cast<char>(changed[4000] ^ 1);
+  WriteFile(dir / Name(kChanged), changed);
+  ASSERT_EQ(unlink((dir / Name(33)).c_str()), 0);
+  const Outcome theirs = RunShell("b3sum --check B3SUMS", dir.path());
+  ASSERT_EQ(theirs.exit_code, 1);
+  for (const char* lanes : {"off", "avx2", "avx512"}) {
+    for (const char* jobs : {"1", "3"}) {
+      SCOPED_TRACE(std::string("lanes ") + lanes + ", -j " + jobs);
+      Command command = CommandOf(CheckPath(), {"-j", jobs, "B3SUMS"});
+      command.cwd = dir.path();
+      command.env = {"NINESUM_LANES=" + std::string(lanes)};
+      const Outcome ours = Execute(command);
+      EXPECT_EQ(ours.exit_code, theirs.exit_code);
+      EXPECT_NE(ours.out.find(Name(kChanged) + ": FAILED\n"), std::string::npos) << ours.out;
+      EXPECT_EQ(Without(ours.out, Name(33) + ":"), Without(theirs.out, Name(33) + ":"));
+    }
+  }
+}
+
 // A list of one large file, which idle cores share out in pieces: good,
 // then changed in one byte of a late piece, then grown by one byte.
 TEST(B3sumLargeFile, SharedOutOverCoresSameVerdictsAsB3sum) {

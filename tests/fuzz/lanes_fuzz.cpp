@@ -5,7 +5,9 @@
 // messages whose lengths sit mostly at the padding's edges, and then a
 // schedule: which lane acts next, how many bytes it is fed, when it ends,
 // when the lanes compress and when a finished digest is taken. Every
-// message's digest must be libgcrypt's through NewDigest.
+// message's digest must be libgcrypt's through NewDigest; BLAKE3's, whose
+// lanes gather chunks of several messages into one vector step, must be
+// the scalar reference Blake3Of's.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +17,25 @@
 #include <vector>
 
 #include "base/tools.h"
+#include "digest/blake3.h"
 #include "digest/digest.h"
 #include "digest/lane_files.h"
 
 namespace {
 
 constexpr Algorithm kLaneAlgorithmsFuzzed[] = {Algorithm::kMd5,    Algorithm::kSha1,   Algorithm::kSha224,
-                                               Algorithm::kSha256, Algorithm::kSha384, Algorithm::kSha512};
+                                               Algorithm::kSha256, Algorithm::kSha384, Algorithm::kSha512,
+                                               Algorithm::kBlake3};
 // Lengths around one and two blocks' padding (64-byte blocks and 128-byte
 // ones), and a few longer.
 constexpr std::size_t kLengths[] = {0,   1,   3,   55,  56,  57,  63,  64,  65,  111, 112, 119, 120, 121,  127,
                                     128, 129, 183, 184, 191, 192, 193, 239, 240, 241, 255, 256, 257, 1000, 4103};
+// BLAKE3's: around one chunk (1 KiB), the one that may be the root, and
+// around several, up to more than a 16-lane step's worth in one message.
+constexpr std::size_t kChunkLengths[] = {0,    1,    63,   64,    65,    1000,  1023,  1024,  1025,  1087,
+                                         2047, 2048, 2049, 3072,  3073,  4095,  4096,  4097,  5000,  8191,
+                                         8192, 8193, 9217, 12288, 16383, 16384, 16385, 17409, 33792, 40000};
+
 // The bytes one feeding gives a lane, at most.
 constexpr std::size_t kPieces[] = {1, 7, 55, 63, 64, 65, 128, 300, 100000};
 
@@ -122,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> messages(1 + input.Next() % 40);
   for (std::string& message : messages) {
     const std::uint8_t length = input.Next();
-    message = Message(kLengths[length % std::size(kLengths)] + (length >= 0xf0 ? length % 16 : 0), input.Next());
+    const std::size_t base = algorithm == Algorithm::kBlake3 ? kChunkLengths[length % std::size(kChunkLengths)]
+                                                             : kLengths[length % std::size(kLengths)];
+    message = Message(base + (length >= 0xf0 ? length % 16 : 0), input.Next());
   }
 
   Result<LaneSetPtr> set = NewLaneSet(algorithm, path, read_bytes);
@@ -140,6 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Drain(run);
 
   for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (algorithm == Algorithm::kBlake3) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(messages[i].data());
+      if (run.digests[i] != HexDigest(Blake3Of({bytes, messages[i].size()}))) std::abort();
+      continue;
+    }
     Result<DigestState> state = NewDigest(algorithm);
     if (!state) std::abort();
     AddBytes(**state, messages[i]);

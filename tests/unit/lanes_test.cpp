@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
-// The lanes against libgcrypt, through NewDigest: the published test
-// messages in every lane of every path the processor has, files of unequal
-// lengths through DigestFilesInLanes with lanes refilled as files end, and
-// a file that cannot be read among others that can.
+// The lanes against libgcrypt, through NewDigest, and BLAKE3's against its
+// scalar reference: the published test messages in every lane of every
+// path the processor has, files of unequal lengths through
+// DigestFilesInLanes with lanes refilled as files end, and a file that
+// cannot be read among others that can.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "base/tools.h"
+#include "digest/blake3.h"
 #include "digest/digest.h"
 #include "digest/lane_files.h"
 
@@ -28,10 +30,14 @@ namespace {
 
 // SHA-384 and SHA-512 have AVX-512 lanes alone; a path without lanes for
 // a digest is passed over.
-constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5,    Algorithm::kSha1,   Algorithm::kSha224,
-                                         Algorithm::kSha256, Algorithm::kSha384, Algorithm::kSha512};
+constexpr Algorithm kLaneAlgorithms[] = {Algorithm::kMd5,    Algorithm::kSha1,   Algorithm::kSha224, Algorithm::kSha256,
+                                         Algorithm::kSha384, Algorithm::kSha512, Algorithm::kBlake3};
 
 std::string Reference(Algorithm algorithm, const std::string& message) {
+  if (algorithm == Algorithm::kBlake3) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    return HexDigest(Blake3Of({bytes, message.size()}));
+  }
   Result<DigestState> state = NewDigest(algorithm);
   if (!state) return "no state: " + state.failure().reason;
   AddBytes(**state, message);
@@ -78,11 +84,15 @@ std::vector<std::string> DigestInLanes(LaneSet& set, const std::vector<std::stri
         if (feed.offset == message.size()) EndLane(set, lane);
       }
     }
-    if (CompressLanes(set) == 0) return digests;
+    const std::size_t blocks = CompressLanes(set);
+    // A BLAKE3 lane of one chunk or less finishes with no block digested.
+    bool took = false;
     for (std::size_t lane = 0; lane < feeds.size(); ++lane) {
-      if (StateOfLane(set, lane) == LaneState::kFinished)
-        digests[feeds[lane].message] = HexDigest(TakeLaneDigest(set, lane).Bytes());
+      if (StateOfLane(set, lane) != LaneState::kFinished) continue;
+      digests[feeds[lane].message] = HexDigest(TakeLaneDigest(set, lane).Bytes());
+      took = true;
     }
+    if (blocks == 0 && !took) return digests;
   }
 }
 
@@ -176,7 +186,8 @@ TEST(Lanes, Sha512FamilyPublishedDigests) {
 // Lengths at the edges of the padding, from one byte to many blocks, in
 // pieces that cut blocks anywhere, with lanes ending at different times.
 TEST_P(LanePathTest, UnequalLengthsInAnyPieces) {
-  const std::size_t lengths[] = {0, 1, 55, 56, 57, 63, 64, 65, 111, 112, 119, 120, 127, 128, 129, 1000, 4096, 70001};
+  const std::size_t lengths[] = {0,   1,   55,  56,   57,   63,   64,   65,   111,  112,  119,   120,
+                                 127, 128, 129, 1000, 1023, 1024, 1025, 2048, 3073, 4096, 16385, 70001};
   std::vector<std::string> messages;
   for (unsigned i = 0; i < 40; ++i) messages.push_back(Filler(lengths[(i * 7) % std::size(lengths)], i));
   for (Algorithm algorithm : kLaneAlgorithms) {
@@ -201,8 +212,10 @@ TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
     Result<LaneSetPtr> set = NewLaneSet(algorithm, GetParam(), 1024);
     ASSERT_TRUE(set) << set.failure().reason;
     LaneSet& lanes = **set;
-    // 130 bytes are whole blocks and 2 more, whichever the block size.
-    const std::string waiting = Filler(300, 1);
+    // Whole blocks and 2 bytes more, whichever the block size: for
+    // BLAKE3, a chunk, the most it digests in lanes before more comes.
+    const std::size_t head = algorithm == Algorithm::kBlake3 ? kBlake3ChunkBytes + 2 : 130;
+    const std::string waiting = Filler(head + 170, 1);
     const std::string running = Filler(5000, 2);
     auto fill = [&](std::size_t lane, std::string_view bytes) {
       std::span<char> space = LaneSpace(lanes, lane);
@@ -211,7 +224,7 @@ TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
       FillLane(lanes, lane, bytes.size());
     };
     StartLane(lanes, 0);
-    fill(0, std::string_view(waiting).substr(0, 130));
+    fill(0, std::string_view(waiting).substr(0, head));
     StartLane(lanes, 1);
     const std::size_t first = LaneBlocks(lanes, 0);
     ASSERT_GE(first, 1U);
@@ -223,7 +236,7 @@ TEST_P(LanePathTest, WaitingLaneKeepsItsState) {
       }
     }
     EndLane(lanes, 1);
-    fill(0, std::string_view(waiting).substr(130));
+    fill(0, std::string_view(waiting).substr(head));
     EndLane(lanes, 0);
     while (CompressLanes(lanes) > 0) {
     }
@@ -294,9 +307,10 @@ class LaneFilesTest : public ::testing::Test {
 // More files than lanes, so that lanes are refilled, of lengths from
 // nothing to several reads, each against libgcrypt, on every path.
 TEST_F(LaneFilesTest, FilesOfUnequalLengthsOnEveryPath) {
-  const std::size_t lengths[] = {0,    1,     55,    56,    63,    64,    65,     119,    120,    127,   128,
-                                 129,  4096,  65535, 65536, 65537, 65599, 131072, 200003, 300000, 17,    1000,
-                                 5000, 99999, 1,     0,     64,    70000, 12345,  65473,  2,      524288};
+  const std::size_t lengths[] = {0,   1,      55,   56,    63,    64,    65,    119,    120,    127,
+                                 128, 129,    4096, 65535, 65536, 65537, 65599, 131072, 200003, 300000,
+                                 17,  1000,   5000, 99999, 1,     0,     64,    70000,  12345,  65473,
+                                 2,   524288, 1023, 1024,  1025,  2047,  2048,  3073,   16384,  16385};
   std::vector<std::string> contents;
   std::vector<int> fds;
   for (unsigned i = 0; i < std::size(lengths); ++i) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "check/lane_jobs.h"
 #include "check/verify_file.h"
 #include "check/worker_pool.h"
+#include "digest/blake3.h"
 #include "digest/digest.h"
 
 namespace {
@@ -399,6 +401,71 @@ TEST(LaneJobs, FileLeftAloneLeavesTheLanes) {
     EXPECT_EQ(**job.outcome, Match(A::kMd5));
   }
   for (Job& job : lines.jobs) unlink(job.entry->path.c_str());
+  rmdir(dir.c_str());
+}
+
+std::string Blake3HexOf(std::size_t size, char fill) {
+  const std::string bytes(size, fill);
+  return HexDigest(Blake3Of({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}));
+}
+
+// BLAKE3 files share the lanes, chunks of several in one step, sizes
+// around one chunk (the one that is the root) and several; a changed file
+// among them fails alone. A file of more chunks than the lanes goes back
+// for the single stream as soon as it is opened, unread.
+TEST(LaneJobs, Blake3SmallFilesShareTheLanesLargeOnesGoBack) {
+  if (LanesFor(A::kBlake3).lanes == 0) GTEST_SKIP() << "no lanes for BLAKE3 here";
+  char dir_template[] = "/tmp/ninesum-lanes-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 2048, 4096, 5000, 16384, 16385, 65536};
+  constexpr std::size_t kChanged = 6;  // a file of 4096 bytes
+  Lines lines;
+  for (std::size_t i = 0; i < 4 * std::size(sizes); ++i) {
+    const std::size_t size = sizes[i % std::size(sizes)];
+    const char fill = static_cast<char>('a' + i % 26);
+    const std::string path = MemoryFile(dir, std::to_string(i), size, i == kChanged ? '!' : fill);
+    lines.Add("BLAKE3 (" + path + ") = " + Blake3HexOf(size, fill));
+  }
+  std::deque<Job*> queue = lines.Pending();
+  std::vector<Job*> returned;
+  const LaneFeed feed = {[&](A a) -> Job* {
+                           while (!queue.empty() && !JoinsLanes(*queue.front(), a)) {
+                             returned.push_back(queue.front());
+                             queue.pop_front();
+                           }
+                           if (queue.empty()) return nullptr;
+                           Job* job = queue.front();
+                           queue.pop_front();
+                           return job;
+                         },
+                         [&](Job& job) {
+                           queue.push_front(&job);
+                           return true;
+                         },
+                         [](Job& job) { MarkDone(job); }};
+  auto block = std::make_unique<char[]>(kVerifyBlockSize);
+  LaneStats stats;
+  ASSERT_TRUE(RunJobsInLanes(A::kBlake3, 64, feed, {block.get(), kVerifyBlockSize}, &stats));
+  EXPECT_GT(stats.blocks, 0U);
+  for (std::size_t i = 0; i < lines.jobs.size(); ++i) {
+    Job& job = lines.jobs[i];
+    SCOPED_TRACE(job.entry->path);
+    if (sizes[i % std::size(sizes)] > 16384) {
+      EXPECT_TRUE(std::find(returned.begin(), returned.end(), &job) != returned.end());
+      EXPECT_TRUE(job.single_stream);
+      EXPECT_FALSE(job.outcome);
+      EXPECT_EQ(job.progress.done.load(), 0U);
+      continue;
+    }
+    EXPECT_TRUE(IsDone(job));
+    ASSERT_TRUE(job.outcome && *job.outcome);
+    EXPECT_EQ(**job.outcome, i == kChanged ? Match() : Match(A::kBlake3));
+  }
+  for (Job& job : lines.jobs) {
+    if (job.file.fd >= 0) close(job.file.fd);
+    unlink(job.entry->path.c_str());
+  }
   rmdir(dir.c_str());
 }
 
