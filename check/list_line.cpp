@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "check/base64.h"
@@ -18,17 +19,23 @@ std::string_view SkipBlanks(std::string_view text) {
   return text;
 }
 
-// The digest folded to lowercase, or nullopt when a character is no hex digit.
+// The digest folded to lowercase, or nullopt when a character is no hex
+// digit. Every character is folded and checked without a branch on it:
+// digits and letters come in no order the processor could predict, and
+// the loop on them had cost a few per cent of a list of small files.
 std::optional<std::string> FoldHex(std::string_view text) {
   std::string hex(text);
+  std::uint8_t bad = 0;
   for (char& c : hex) {
-    const auto byte = static_cast<unsigned>(static_cast<unsigned char>(c));
-    if (byte - '0' < 10u) continue;
+    const auto byte = static_cast<std::uint8_t>(c);
+    const bool digit = static_cast<std::uint8_t>(byte - '0') < 10;
     // Setting the 0x20 bit lowers 'A'-'F'; only letters may take it.
-    const unsigned letter = byte | 0x20u;
-    if (letter - 'a' >= 6u) return std::nullopt;
-    c = static_cast<char>(letter);
+    const auto letter = static_cast<std::uint8_t>(byte | 0x20);
+    const bool hex_letter = static_cast<std::uint8_t>(letter - 'a') < 6;
+    bad |= static_cast<std::uint8_t>(!(digit | hex_letter));
+    c = static_cast<char>(digit ? byte : letter);
   }
+  if (bad != 0) return std::nullopt;
   return hex;
 }
 
