@@ -9,6 +9,7 @@
 #include <new>
 
 #include "digest/blake3.h"
+#include "digest/blake3_gather.h"
 #include "digest/digest.h"
 
 namespace {
@@ -82,13 +83,14 @@ struct Lane {
 
 // BLAKE3 has no chaining state to pad and carry from block to block: its
 // lanes gather whole chunks, 1 KiB each, from all the lanes that hold some
-// into the wide chunk kernel's steps, four 4 KiB files to a 16-lane step,
-// and each lane's chaining values go onto its own tree. The last chunk's
-// tail, and the message of one chunk alone, whose chunk is the root, are
-// digested as the lane finishes.
+// into the wide kernels' steps, four 4 KiB files to a 16-lane step, their
+// parents too (digest/blake3_gather.h), and each lane's subtrees go onto
+// its own tree. The last chunk's tail, and the message of one chunk alone,
+// whose chunk is the root, are digested as the lane finishes.
 struct LaneSet {
   const LaneAlgorithm* algorithm = nullptr;  // nullptr for BLAKE3
   const Blake3Kernel* blake3 = nullptr;      // BLAKE3's kernels, or nullptr
+  std::unique_ptr<Blake3GatherRoom> gather;  // BLAKE3's
   LaneKernel kernel{};
   LaneBuffers buffers;          // its count is the lanes in use: the kernel may have more
   std::size_t block_bytes = 0;  // the algorithm's block
@@ -135,6 +137,10 @@ Result<LaneSetPtr> NewLaneSet(Algorithm algorithm, LanePath path, std::size_t re
   if (!set) return ErrnoFailure(ENOMEM);
   set->algorithm = shape;
   set->blake3 = blake3;
+  if (blake3 != nullptr) {
+    set->gather.reset(new (std::nothrow) Blake3GatherRoom);
+    if (!set->gather) return ErrnoFailure(ENOMEM);
+  }
   set->kernel = kernel;
   set->block_bytes = blake3 != nullptr ? kBlake3ChunkBytes : 16 * shape->word_bytes;
   Result<LaneBuffers> buffers = NewLaneBuffers(kernel.lanes, set->block_bytes, read_bytes);
@@ -228,37 +234,32 @@ std::size_t LaneBlocks(const LaneSet& set, std::size_t lane) {
 
 namespace {
 
-// The most chunks gathered into one call of the kernel: 4 KiB of
-// chaining values on the caller's stack.
-constexpr std::size_t kGatheredChunks = 8 * kMaxLanes;
-
-// The whole chunks the lanes hold, up to kGatheredChunks, through the wide
-// kernel at once, each onto its lane's tree. Returns the most chunks any
-// one lane gave.
+// The whole chunks the lanes hold, up to kBlake3GatherMost, through the
+// wide kernels together, onto each lane's tree. Returns the most chunks
+// any one lane gave.
 std::size_t CompressBlake3Lanes(LaneSet& set) {
-  const unsigned char* inputs[kGatheredChunks];
-  std::uint64_t counters[kGatheredChunks];
-  std::size_t taken[kMaxLanes] = {};
+  Blake3Run runs[kMaxLanes];
+  std::size_t lanes[kMaxLanes];
   std::size_t count = 0;
-  for (std::size_t lane = 0; lane < set.buffers.count; ++lane) {
-    const Lane& entry = set.lanes[lane];
-    taken[lane] = std::min(LaneBlocks(set, lane), kGatheredChunks - count);
-    for (std::size_t c = 0; c < taken[lane]; ++c, ++count) {
-      inputs[count] = entry.buffer + entry.begin + c * kBlake3ChunkBytes;
-      counters[count] = entry.tree.chunk_counter + c;
-    }
-  }
-  if (count == 0) return 0;
-  Blake3Words cvs[kGatheredChunks];
-  set.blake3->gathered(inputs, counters, count, cvs);
-  const Blake3Words* cv = cvs;
+  std::size_t chunks = 0;
+  std::size_t most = 0;
   for (std::size_t lane = 0; lane < set.buffers.count; ++lane) {
     Lane& entry = set.lanes[lane];
-    for (std::size_t c = 0; c < taken[lane]; ++c) Blake3AddSubtree(entry.tree, *cv++, 1);
-    entry.begin += taken[lane] * kBlake3ChunkBytes;
-    if (entry.state == LaneState::kEnded && LaneBlocks(set, lane) == 0) entry.state = LaneState::kFinished;
+    const std::size_t taken = std::min(LaneBlocks(set, lane), kBlake3GatherMost - chunks);
+    if (taken == 0) continue;
+    runs[count] = {&entry.tree, entry.buffer + entry.begin, taken, entry.length};
+    lanes[count++] = lane;
+    chunks += taken;
+    most = std::max(most, taken);
   }
-  return *std::max_element(taken, taken + set.buffers.count);
+  if (count == 0) return 0;
+  Blake3AddRuns(*set.blake3, {runs, count}, *set.gather);
+  for (std::size_t r = 0; r < count; ++r) {
+    Lane& entry = set.lanes[lanes[r]];
+    entry.begin += runs[r].count * kBlake3ChunkBytes;
+    if (entry.state == LaneState::kEnded && LaneBlocks(set, lanes[r]) == 0) entry.state = LaneState::kFinished;
+  }
+  return most;
 }
 
 // The digest of a finished BLAKE3 lane: its tree, and the bytes it holds

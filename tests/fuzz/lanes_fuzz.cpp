@@ -126,8 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (paths.empty()) return 0;
   const LanePath path = paths[(choice / std::size(kLaneAlgorithmsFuzzed)) % paths.size()];
-  // Small buffers fill up often, so that lanes must wait for a compression.
-  const std::size_t read_bytes = 64 * (1 + input.Next() % 8);
+  // Small buffers fill up often, so that lanes must wait for a compression;
+  // BLAKE3's hold a few chunks, whose subtrees join before they leave.
+  const std::size_t read_bytes = (algorithm == Algorithm::kBlake3 ? 1024 : 64) * (1 + input.Next() % 8);
 
   std::vector<std::string> messages(1 + input.Next() % 40);
   for (std::string& message : messages) {
