@@ -5,7 +5,8 @@
 // files of that algorithm wait. The verdicts are those of one file at a
 // time: a file whose likeliest algorithm does not match goes back to the
 // queue, its descriptor kept, to be read again on the single stream; so
-// does a file still being read when the lanes stop paying (LeaveLanes).
+// does a file still being read when the lanes stop paying (LeaveLanes),
+// and, unread, one too large for them (StaysInLanes).
 #pragma once
 
 #include <cstddef>

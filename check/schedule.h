@@ -8,7 +8,8 @@
 //  - Batches: a worker takes a few files at once where many wait, so that
 //    small files cost a hand-off per batch rather than per file.
 //  - Lanes: many waiting files of one algorithm go into one worker's
-//    lanes, and a file leaves them once they stop paying (LeaveLanes).
+//    lanes, and a file leaves them once they stop paying (LeaveLanes),
+//    or as it is opened, a large BLAKE3 file (StaysInLanes).
 //  - Lending: a file read alone, with nothing else waiting, may borrow the
 //    idle workers' share for its reading and digests, where that pays; a
 //    first read raced against BLAKE3 (RacesBlake3) borrows it whatever

@@ -4,7 +4,9 @@
 // of the processor's vector registers: MD5, SHA-1, SHA-224 and SHA-256 in
 // 32-bit lanes, 16 with AVX-512 and 8 with AVX2; SHA-384 and SHA-512 in 8
 // 64-bit lanes, with AVX-512 only (digest/lane_choice.h says which run
-// here). The digests are those of NewDigest.
+// here). BLAKE3's blocks are its 1 KiB chunks, which the lanes' messages
+// share out among the vector's lanes, several of one message in a step
+// where others have none. The digests are those of NewDigest.
 //
 // A LaneSet holds LaneWidth lanes, each digesting one message at a time.
 // A lane is idle until StartLane; then the caller writes its bytes into
@@ -69,13 +71,17 @@ void DropLane(LaneSet& set, std::size_t lane);
 // Bytes of the lane's message so far, the padding left out.
 std::uint64_t LaneMessageLength(const LaneSet& set, std::size_t lane);
 
-// Whole blocks (64 bytes, 128 for SHA-384 and SHA-512) a lane holds, not yet digested.
+// Whole blocks (64 bytes, 128 for SHA-384 and SHA-512) a lane holds, not
+// yet digested. For BLAKE3, whole chunks, but none while the message may
+// be one chunk alone: that chunk is the root, digested as the lane ends.
 std::size_t LaneBlocks(const LaneSet& set, std::size_t lane);
 
 // Digests, in every lane that holds a whole block, as many blocks as the
-// one that holds fewest of them; a lane with none is left as it is. Lanes
+// one that holds fewest of them (BLAKE3: the chunks every lane holds, up
+// to a fixed number in all); a lane with none is left as it is. Lanes
 // whose last block is digested become finished. Returns the blocks digested
-// per lane, 0 when no lane held a block.
+// per lane (BLAKE3: the most of one lane), 0 when no lane held a block. A
+// BLAKE3 lane may also finish as it ends, with no block to digest.
 std::size_t CompressLanes(LaneSet& set);
 
 // A lane's binary digest, the bytes FinishHex would spell: the first
