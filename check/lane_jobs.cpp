@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "check/schedule.h"
 #include "check/verify_file.h"
@@ -100,11 +101,23 @@ bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& 
     Hand(job, feed, block);
   };
   hooks.stats = stats;
+  // The first file is opened before the lanes are set up, so that a run of
+  // BLAKE3 files too large for them, each handed back as it is opened,
+  // costs no lanes' buffers.
+  std::optional<LaneFile> first;
+  auto first_then_next = [&]() -> std::optional<LaneFile> {
+    if (!first) return next();
+    return std::exchange(first, std::nullopt);
+  };
   try {
-    return static_cast<bool>(DigestFilesInLanes(algorithm, next, done, max_files, hooks));
+    first = next();
+    if (!first) return true;
+    if (DigestFilesInLanes(algorithm, first_then_next, done, max_files, hooks)) return true;
   } catch (...) {
     // The lanes allocate only as they start, and a Failure's text made
     // then may find no memory: the lanes did not start.
-    return false;
   }
+  // The file opened for the lanes that did not start goes back.
+  if (first) Hand(slots.Take(first->tag), feed, block);
+  return false;
 }

@@ -31,7 +31,8 @@ struct LaneFeed {
 
 // Runs jobs from `feed` through the lanes of `algorithm`, at most
 // `max_files` open at once, until it gives none. False when the lanes
-// could not start; then no job was taken. `block` is the worker's buffer,
+// could not start; then no job is left taken (the one opened for them
+// went back, or was read here where it could not). `block` is the worker's buffer,
 // for a file that cannot go back to the queue. `stats`, when given,
 // counts the lanes' steps.
 bool RunJobsInLanes(Algorithm algorithm, std::size_t max_files, const LaneFeed& feed, std::span<char> block,
