@@ -27,10 +27,11 @@ inline std::size_t ItemOfLane(std::size_t first, std::size_t l, std::size_t used
 }
 
 // The chaining values of V::kLanes whole chunks, lane l's at at[l] with
-// the counter low[l] + 2^32 high[l], into out[0] .. out[used - 1].
+// the counter low[l] + 2^32 high[l], into out[0] .. out[used - 1]. Inlined
+// into each step, whose pointers then stay in registers.
 template <typename V>
-void ChunksOfLanes(const unsigned char* (&at)[V::kLanes], const std::uint32_t* low, const std::uint32_t* high,
-                   std::size_t used, Blake3Words* out) {
+[[gnu::always_inline]] inline void ChunksOfLanes(const unsigned char* (&at)[V::kLanes], const std::uint32_t* low,
+                                                 const std::uint32_t* high, std::size_t used, Blake3Words* out) {
   using Vec = typename V::Vec;
   constexpr std::size_t kLanes = V::kLanes;
   const Vec counter_low = V::Load(low);
