@@ -85,8 +85,15 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
   return {Plan::Kind::kBatch, count, lent, {}};
 }
 
+// The largest BLAKE3 file the lanes keep. Measured on 2 and 15 CPUs over
+// lists of files of one size (CPU time, lanes against the single stream):
+// 16 KiB 47 against 59 ms, 32 KiB 71 against 84, 64 KiB alike on 2 CPUs
+// and 53 against 72 on 15; 1 MiB 51 against 44, where the single stream
+// wins.
+constexpr std::uint64_t kBlake3LaneMost = 64 * 1024;
+
 bool StaysInLanes(Algorithm algorithm, std::uint64_t size) {
-  return algorithm != Algorithm::kBlake3 || size <= kMaxLanes * kBlake3ChunkBytes;
+  return algorithm != Algorithm::kBlake3 || size <= kBlake3LaneMost;
 }
 
 bool LeaveLanes(std::span<const LaneLoad> loads, std::size_t width, double gain) {

@@ -59,9 +59,9 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff);
 bool JoinsLanes(Job& job, Algorithm algorithm);
 
 // Whether a file just opened for lanes of `algorithm`, of `size` bytes (0:
-// not known), stays in them. A BLAKE3 file of more chunks than a vector
-// has lanes fills the wide kernel's steps alone, its parents too, and may
-// be split over idle workers: it goes back for the single stream.
+// not known), stays in them. A large BLAKE3 file fills the wide kernel's
+// steps alone, its parents too, and may be split over idle workers: it
+// goes back for the single stream.
 bool StaysInLanes(Algorithm algorithm, std::uint64_t size);
 
 // Whether the files still in a worker's lanes, with no file left to take,

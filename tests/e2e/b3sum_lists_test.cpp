@@ -126,13 +126,13 @@ TEST_F(B3sumLists, TaggedLinesAndToolB3sum) {
 
 // Many small files, as in a source tree, which the verifier digests in
 // lanes several at once: sizes around a chunk and a few chunks, one file
-// changed in its last chunk, one gone, and files of more chunks than the
-// lanes among them, read on their own. The verdicts are b3sum's on every
+// changed in its last chunk, one gone, and files too large for the lanes
+// among them, read on their own. The verdicts are b3sum's on every
 // kernel, with one worker and with several.
 TEST(B3sumSmallFiles, InLanesSameVerdictsAsB3sum) {
   if (!FindProgram("b3sum")) GTEST_SKIP() << "no b3sum";
   TempDir dir;
-  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 2048, 3000, 4096, 4097, 8192, 16384, 16385, 70000};
+  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 2048, 3000, 4096, 4097, 16385, 65536, 65537, 300000};
   std::string operands;
   for (std::size_t i = 0; i < 8 * std::size(sizes); ++i) {
     WriteFile(dir / Name(i), Bytes(sizes[i % std::size(sizes)], i));

@@ -500,14 +500,16 @@ std::string Blake3HexOf(std::size_t size, char fill) {
 
 // BLAKE3 files share the lanes, chunks of several in one step, sizes
 // around one chunk (the one that is the root) and several; a changed file
-// among them fails alone. A file of more chunks than the lanes goes back
+// among them fails alone. A file too large for the lanes goes back
 // for the single stream as soon as it is opened, unread.
 TEST(LaneJobs, Blake3SmallFilesShareTheLanesLargeOnesGoBack) {
   if (LanesFor(A::kBlake3).lanes == 0) GTEST_SKIP() << "no lanes for BLAKE3 here";
   char dir_template[] = "/tmp/ninesum-lanes-XXXXXX";
   ASSERT_NE(mkdtemp(dir_template), nullptr);
   const std::string dir = dir_template;
-  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 2048, 4096, 5000, 16384, 16385, 65536};
+  // Those in the lanes are read whole at their first read: none is left
+  // part-read, to leave the lanes, when no file is left to take.
+  const std::size_t sizes[] = {0, 1, 1023, 1024, 1025, 2048, 4096, 5000, 16385, kLaneReadBytes, 65537, 1 << 20};
   constexpr std::size_t kChanged = 6;  // a file of 4096 bytes
   Lines lines;
   for (std::size_t i = 0; i < 4 * std::size(sizes); ++i) {
@@ -540,7 +542,7 @@ TEST(LaneJobs, Blake3SmallFilesShareTheLanesLargeOnesGoBack) {
   for (std::size_t i = 0; i < lines.jobs.size(); ++i) {
     Job& job = lines.jobs[i];
     SCOPED_TRACE(job.entry->path);
-    if (sizes[i % std::size(sizes)] > 16384) {
+    if (sizes[i % std::size(sizes)] > 65536) {
       EXPECT_TRUE(std::find(returned.begin(), returned.end(), &job) != returned.end());
       EXPECT_TRUE(job.single_stream);
       EXPECT_FALSE(job.outcome);
