@@ -22,6 +22,10 @@ void CountRead(FileProgress& progress, std::uint64_t bytes) {
   if (progress.run_total != nullptr) progress.run_total->fetch_add(bytes, std::memory_order_relaxed);
 }
 
+bool SettledElsewhere(const FileProgress& progress) {
+  return progress.settled_elsewhere != nullptr && progress.settled_elsewhere->load(std::memory_order_relaxed);
+}
+
 void OrderJob(Job& job) {
   if (job.tried > 0) return;
   job.candidates = OrderCandidates(job.candidates, job.hints->named, job.hints->matched.For(DigestSizeOf(job)));
@@ -78,6 +82,13 @@ std::span<const Algorithm> NextReadOf(const Job& job) {
   std::size_t same = 1;
   while (same < untried.size() && tier(untried[same]) == tier(untried[0])) ++same;
   return untried.first(same);
+}
+
+bool RacesBlake3(const Job& job) {
+  if (job.tried > 0 || job.candidates.count < 2 || job.candidates.algorithms[1] != Algorithm::kBlake3) return false;
+  const Algorithm first = job.candidates.front();
+  return !job.hints->named.test(static_cast<std::size_t>(first)) && !FirstCandidateKnown(job) &&
+         !job.hints->raced.load(std::memory_order_relaxed);
 }
 
 bool ReadsAgain(const Job& job) { return !job.outcome && job.tried > 0 && job.tried < job.candidates.count; }

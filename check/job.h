@@ -43,10 +43,16 @@ struct FileProgress {
   // Called after each block by a caller that reads on the thread that
   // draws the progress line; empty for the workers.
   std::function<void()> after_block;
+  // Set while another read of the file races this one: once it is true,
+  // the other has settled the file, and this read ends at its next block.
+  const std::atomic<bool>* settled_elsewhere = nullptr;
 };
 
 // Counts `bytes` as read, for the file and the run.
 void CountRead(FileProgress& progress, std::uint64_t bytes);
+
+// Whether a read racing another should end now (settled_elsewhere).
+bool SettledElsewhere(const FileProgress& progress);
 
 // What a list tells about the algorithms of its untagged lines, shared by
 // all of its jobs.
@@ -55,6 +61,9 @@ struct ListHints {
   const LackingAlgorithm* lacking = nullptr;  // the algorithm we lack that it points at
   bool sfv = false;                           // an SFV list, by its name or its first line
   MatchMemory matched;
+  // Set once a line has had its first read raced against BLAKE3
+  // (RacesBlake3): one race a list, where its algorithm is still a guess.
+  std::atomic<bool> raced{false};
 };
 
 // What a look at a listed file by its name (stat) saw: enough to refuse it
@@ -127,6 +136,15 @@ bool FirstCandidateKnown(const Job& job);
 // common ones, the rare ones. All
 // of them at once for a file that cannot be read twice.
 std::span<const Algorithm> NextReadOf(const Job& job);
+
+// Whether the job's first read races its likeliest candidate against
+// BLAKE3, the one after it, on cores that would otherwise idle: a 64-digit
+// line of a list that has not yet shown its algorithm, whose name points
+// at neither, and whose first race this would be. SHA-256 lists are the
+// common ones, so SHA-256 is tried first; but b3sum's lists look the same,
+// and BLAKE3 over idle cores settles a large file long before SHA-256's
+// one core does, where it matches.
+bool RacesBlake3(const Job& job);
 
 // Whether the job is between two reads of its file: read, not matched,
 // and with candidates left.

@@ -63,7 +63,7 @@ Failure BusFailure(int fd, std::uint64_t end) {
 // the progress line.
 Status DigestWindow(int fd, std::uint64_t offset, std::span<const char> window, std::span<DigestState> states,
                     FileProgress& progress) {
-  for (std::size_t done = 0; done < window.size(); done += kVerifyBlockSize) {
+  for (std::size_t done = 0; done < window.size() && !SettledElsewhere(progress); done += kVerifyBlockSize) {
     Piece piece{states, window.subspan(done, std::min(kVerifyBlockSize, window.size() - done))};
     if (!RunGuarded(FeedPiece, &piece)) return BusFailure(fd, offset + done + piece.bytes.size());
     CountRead(progress, piece.bytes.size());
@@ -87,7 +87,7 @@ Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, F
                     std::uint64_t window) {
   if (!ArmBusGuard()) return Ok();
   std::uint64_t offset = 0;
-  for (; offset < size; offset += window) {
+  for (; offset < size && !SettledElsewhere(progress); offset += window) {
     const auto length = static_cast<std::size_t>(std::min(window, size - offset));
     void* at = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(offset));
     if (at == MAP_FAILED) break;

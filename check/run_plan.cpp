@@ -40,16 +40,23 @@ void StartReading(std::span<Job* const> jobs, std::size_t most) noexcept {
 // One read of each job; a job to be read again goes back to the queue,
 // where the schedule may give it idle workers' shares for its other
 // candidates. A spinning disk's file is read again at once instead: every
-// read of it in one turn at its device.
-void RunBatch(WorkerPool& pool, std::span<Job* const> jobs, std::span<char> block, std::size_t lent) {
+// read of it in one turn at its device. Shares lent to a race come back
+// once its threads are done (the lambda holds one pointer: kept in place).
+void RunBatch(WorkerPool& pool, WorkerPool::Taken& taken, std::span<char> block) {
+  const std::span<Job* const> jobs = std::span(taken.jobs).first(taken.plan.count);
+  struct Lent {
+    WorkerPool* pool;
+    WorkerPool::Taken* taken;
+  } lent{&pool, &taken};
+  const std::function<void()> give_back = [l = &lent] { l->pool->GiveBack(*l->taken); };
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     Job* job = jobs[i];
     const DeviceTurn turn(job->turns, TurnDevice(*job), job->turn);
     // A batch holds a spinning disk's files only, of one disk (PlanNext).
     if (turn.held() && i == 0 && jobs.size() > 1) StartReading(jobs, pool.files_each());
-    ReadJob(*job, block, lent);
+    ReadJob(*job, block, taken.plan.lent, give_back);
     if (ReadsAgain(*job) && !turn.held() && pool.Return(*job)) continue;
-    if (ReadsAgain(*job)) RunJob(*job, block, lent);
+    if (ReadsAgain(*job)) RunJob(*job, block, taken.plan.lent, give_back);
     pool.Finished(*job);
   }
 }
@@ -70,5 +77,5 @@ void RunPlan(WorkerPool& pool, WorkerPool::Taken& taken, std::span<char> block) 
     taken.jobs[0] = job;
     taken.plan.count = 1;
   }
-  RunBatch(pool, std::span(taken.jobs).first(taken.plan.count), block, taken.plan.lent);
+  RunBatch(pool, taken, block);
 }

@@ -74,10 +74,12 @@ Plan PlanNext(const std::deque<Job*>& pending, const Staff& staff) {
   } else if (!FirstReadAmongOthers(front)) {
     count = 1;
   }
+  // A race against BLAKE3 borrows them with other files waiting too: its
+  // threads give them back as soon as they are done, long before the
+  // file's own read is.
+  const bool borrows = (pending.size() == 1 && LendingPays(front)) || RacesBlake3(front);
   std::size_t lent = 0;
-  if (pending.size() == 1 && staff.workers > staff.busy + 1 && front.turns == nullptr && LendingPays(front)) {
-    lent = staff.workers - staff.busy - 1;
-  }
+  if (borrows && staff.workers > staff.busy + 1 && front.turns == nullptr) lent = staff.workers - staff.busy - 1;
   return {Plan::Kind::kBatch, count, lent, {}};
 }
 

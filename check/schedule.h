@@ -10,7 +10,9 @@
 //  - Lanes: many waiting files of one algorithm go into one worker's
 //    lanes, and a file leaves them once they stop paying (LeaveLanes).
 //  - Lending: a file read alone, with nothing else waiting, may borrow the
-//    idle workers' share for its reading and digests, where that pays.
+//    idle workers' share for its reading and digests, where that pays; a
+//    first read raced against BLAKE3 (RacesBlake3) borrows it whatever
+//    waits, for as long as BLAKE3 takes.
 //  - Spinning disks: a file on one is read alone, whole, in its device's
 //    turn (check/device_turns.h), never in lanes, a worker taking a few of
 //    one disk's files at once; the writer queues such files in the order

@@ -28,6 +28,7 @@ struct Ring {
   std::uint64_t produced = 0;        // blocks read
   std::vector<std::uint64_t> taken;  // blocks each digest thread has taken in
   bool finished = false;             // the reader is done, at the end or failed
+  bool halted = false;               // the file was settled elsewhere: the reader stops
   std::optional<Failure> failure;
 
   std::uint64_t Slowest() const { return *std::min_element(taken.begin(), taken.end()); }
@@ -39,7 +40,8 @@ struct Ring {
 std::size_t ProduceBlock(Ring& ring, std::uint64_t n) {
   {
     std::unique_lock lock(ring.mutex);
-    ring.changed.wait(lock, [&] { return n - ring.Slowest() < kSlots; });
+    ring.changed.wait(lock, [&] { return ring.halted || n - ring.Slowest() < kSlots; });
+    if (ring.halted) return 0;
   }
   Result<std::size_t> got = ReadSome(ring.fd, {ring.blocks[n % kSlots].get(), kVerifyBlockSize});
   const bool more = got && *got > 0;
@@ -55,6 +57,19 @@ std::size_t ProduceBlock(Ring& ring, std::uint64_t n) {
   }
   ring.changed.notify_all();
   return more ? *got : 0;
+}
+
+// Ends the reading where the file was settled elsewhere (SettledElsewhere),
+// as at its end: the reader stops before its next block.
+bool Halted(Ring& ring, const FileProgress& progress) {
+  if (!SettledElsewhere(progress)) return false;
+  {
+    std::lock_guard lock(ring.mutex);
+    ring.halted = true;
+    ring.finished = true;
+  }
+  ring.changed.notify_all();
+  return true;
 }
 
 void Produce(Ring& ring) {
@@ -77,6 +92,7 @@ void ProduceAndConsume(Ring& ring, std::span<DigestState* const> states, FilePro
       ring.taken[0] = n + 1;
     }
     ring.changed.notify_all();
+    if (Halted(ring, progress)) return;
   }
 }
 
@@ -100,6 +116,7 @@ void Consume(Ring& ring, std::size_t index, std::span<DigestState* const> states
       ring.taken[index] = n + 1;
     }
     ring.changed.notify_all();
+    if (progress != nullptr && Halted(ring, *progress)) return;
   }
 }
 

@@ -33,6 +33,7 @@ struct Split {
   std::uint64_t pieces = 0;
   std::unique_ptr<Blake3Words[]> values;  // each piece's chaining value
   FileProgress* progress = nullptr;
+  const std::atomic<bool>* cancel = nullptr;  // the caller's, where it has one
   std::atomic<std::uint64_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex mutex;
@@ -72,8 +73,10 @@ bool DigestPiece(Split& split, std::uint64_t i, std::span<char> block, bool call
   return true;
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+
 void TakePieces(Split& split, std::span<char> block, bool calls_back) {
-  while (!split.stop.load()) {
+  while (!split.stop.load() && !Cancelled(split.cancel)) {
     const std::uint64_t i = split.next.fetch_add(1);
     if (i >= split.pieces || !DigestPiece(split, i, block, calls_back)) return;
   }
@@ -103,16 +106,34 @@ Result<std::string> Combine(const Split& split, std::span<char> block) {
   return HexDigest(Blake3Finish(state));
 }
 
+// The single stream, from the file's start, through pread.
+std::optional<Result<std::string>> Blake3Stream(int fd, std::span<char> block, FileProgress& progress,
+                                                const std::atomic<bool>& cancel) {
+  Blake3 state = NewBlake3();
+  for (std::uint64_t at = 0;;) {
+    if (Cancelled(&cancel)) return std::nullopt;
+    Result<std::size_t> got = ReadSomeAt(fd, block, at);
+    if (!got) return Result<std::string>(got.failure());
+    if (*got == 0) break;
+    Blake3Add(state, block.first(*got));
+    CountRead(progress, *got);
+    at += *got;
+  }
+  return HexDigest(Blake3Finish(state));
+}
+
 }  // namespace
 
 std::optional<Result<std::string>> Blake3Split(int fd, std::uint64_t size, std::span<char> block,
-                                               FileProgress& progress, std::size_t threads) {
+                                               FileProgress& progress, std::size_t threads,
+                                               const std::atomic<bool>* cancel) {
   Split split;
   split.fd = fd;
   split.kernel = Blake3KernelFor(ChosenLanePath());
   split.piece_chunks = PieceChunks(size);
   split.pieces = size / (split.piece_chunks * kBlake3ChunkBytes);
   split.progress = &progress;
+  split.cancel = cancel;
   // Two whole pieces at least: a root is made of the pieces' values only
   // above one piece.
   if (split.pieces < 2 || threads == 0) return std::nullopt;
@@ -130,10 +151,22 @@ std::optional<Result<std::string>> Blake3Split(int fd, std::uint64_t size, std::
   TakePieces(split, block, true);
   for (std::size_t i = 0; i < started; ++i) pthread_join(helpers[i].thread, nullptr);
   if (split.failure) return Result<std::string>(*split.failure);
+  if (Cancelled(cancel)) return std::nullopt;
   if (split.shrank) {
     // Read again from the start on the single stream, which counts anew.
     progress.done.store(0, std::memory_order_relaxed);
     return std::nullopt;
   }
   return Combine(split, block);
+}
+
+std::optional<Result<std::string>> Blake3OfFile(int fd, std::uint64_t size, std::span<char> block,
+                                                FileProgress& progress, std::size_t threads,
+                                                const std::atomic<bool>& cancel) {
+  if (threads > 0 && size >= kSplitReadMinimum) {
+    if (std::optional<Result<std::string>> split = Blake3Split(fd, size, block, progress, threads, &cancel)) {
+      return split;
+    }
+  }
+  return Blake3Stream(fd, block, progress, cancel);
 }

@@ -9,6 +9,7 @@
 // end of the file, as the single stream would.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,17 @@ inline constexpr std::uint64_t kSplitReadMinimum = 8u << 20;
 // their buffers), or when a piece ended early because the file shrank:
 // the caller then reads it on the single stream, from the descriptor's
 // position, which this leaves as it was. Else the digest, or the failure
-// of a read.
+// of a read. Where `cancel` is given and turns true, the threads stop at
+// their next piece and the answer is nullopt.
 [[nodiscard]] std::optional<Result<std::string>> Blake3Split(int fd, std::uint64_t size, std::span<char> block,
-                                                             FileProgress& progress, std::size_t threads);
+                                                             FileProgress& progress, std::size_t threads,
+                                                             const std::atomic<bool>* cancel = nullptr);
+
+// The hex BLAKE3 digest of the file at `fd` from its start to its end,
+// read with pread (the descriptor's offset stays where it is), split over
+// up to `threads` threads beside the calling one where that can be had and
+// on the calling thread alone otherwise. Nullopt only where `cancel` turned
+// true first.
+[[nodiscard]] std::optional<Result<std::string>> Blake3OfFile(int fd, std::uint64_t size, std::span<char> block,
+                                                              FileProgress& progress, std::size_t threads,
+                                                              const std::atomic<bool>& cancel);

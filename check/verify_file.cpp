@@ -12,6 +12,7 @@
 
 #include "base/descriptor.h"
 #include "check/mapped_read.h"
+#include "check/race_read.h"
 #include "check/shared_read.h"
 #include "check/split_read.h"
 #include "digest/digest.h"
@@ -27,7 +28,7 @@ Failure RefusedKind(mode_t mode, const std::string& path) {
 
 // Feeds the whole of `fd` into every state.
 Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, FileProgress& progress) {
-  for (;;) {
+  while (!SettledElsewhere(progress)) {
     Result<std::size_t> n = ReadSome(fd, block);
     if (!n) return n.failure();
     if (*n == 0) return Ok();
@@ -35,6 +36,7 @@ Status DigestAll(int fd, std::span<DigestState> states, std::span<char> block, F
     CountRead(progress, *n);
     if (progress.after_block) progress.after_block();
   }
+  return Ok();
 }
 
 // Feeds the whole of the file into every state on this thread: from a
@@ -115,6 +117,18 @@ Status ReadyFile(Job& job) {
   return Ok();
 }
 
+// The job's first read raced against BLAKE3, where it is the one race of
+// its list and its file is large enough; nullopt where it is not raced.
+std::optional<RacedRead> RaceRead(Job& job, std::span<char> block, std::size_t spare_threads,
+                                  const std::function<void()>& spare_done) {
+  if (spare_threads == 0 || !job.file.rereadable || !RacesBlake3(job)) return std::nullopt;
+  // One chance a list, taken by its first such line whatever its size.
+  if (job.hints->raced.exchange(true) || job.file.size < kRaceMinimum) return std::nullopt;
+  const std::span<const Algorithm> first(job.candidates.begin(), 1);
+  const CandidateRead candidate = [&] { return ReadOnce(job.file, first, job.entry->hex, block, job.progress, 1); };
+  return RaceBlake3(job.file.fd, job.file.size, job.entry->hex, spare_threads, job.progress, candidate, spare_done);
+}
+
 void ReadStandardInput(Job& job, std::span<char> block, std::size_t spare_threads) {
   const ListedFile input{STDIN_FILENO, 0, false};
   const std::span<const Algorithm> all(job.candidates.begin(), job.candidates.end());
@@ -162,7 +176,8 @@ Result<ListedFile> OpenListed(const std::string& path, const std::optional<FileL
   return ListedFile{fd, size, true};
 }
 
-void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
+void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads,
+             const std::function<void()>& spare_done) noexcept {
   try {
     OrderJob(job);
     if (job.entry->path == kStandardInputName) {
@@ -171,6 +186,11 @@ void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcep
     }
     if (Status ready = ReadyFile(job); !ready) {
       SettleJob(job, ready.failure());
+      return;
+    }
+    if (std::optional<RacedRead> raced = RaceRead(job, block, spare_threads, spare_done)) {
+      if (!raced->match) raced->match = About(raced->match.failure(), job.entry->path);
+      Judge(job, raced->computed, std::move(raced->match));
       return;
     }
     const std::span<const Algorithm> next = NextReadOf(job);
@@ -183,8 +203,9 @@ void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcep
   }
 }
 
-void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept {
+void RunJob(Job& job, std::span<char> block, std::size_t spare_threads,
+            const std::function<void()>& spare_done) noexcept {
   do {
-    ReadJob(job, block, spare_threads);
+    ReadJob(job, block, spare_threads, spare_done);
   } while (ReadsAgain(job));
 }

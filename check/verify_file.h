@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,8 +34,12 @@ inline constexpr std::string_view kStandardInputName = "-";
 // the writer of the results words. `block` is the caller's read buffer of
 // kVerifyBlockSize bytes. With `spare_threads`, a large file's read and
 // digests are spread over up to that many threads of their own, for cores
-// that would otherwise idle.
-void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept;
+// that would otherwise idle; where a first read is raced against BLAKE3
+// on them (RacesBlake3), `spare_done` is called on this thread once they
+// are done, to give those cores back before the read ends.
+void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads,
+             const std::function<void()>& spare_done = {}) noexcept;
 
 // Reads the job's file until it is settled, on the calling thread.
-void RunJob(Job& job, std::span<char> block, std::size_t spare_threads) noexcept;
+void RunJob(Job& job, std::span<char> block, std::size_t spare_threads,
+            const std::function<void()>& spare_done = {}) noexcept;

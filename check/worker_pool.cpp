@@ -89,6 +89,16 @@ void WorkerPool::Finished(Job& job) {
   job_done_.notify_all();
 }
 
+void WorkerPool::GiveBack(Taken& taken) {
+  {
+    std::lock_guard lock(mutex_);
+    if (taken.plan.lent == 0) return;
+    busy_ -= taken.plan.lent;
+    taken.plan.lent = 0;
+  }
+  work_ready_.notify_all();
+}
+
 WorkerPool::Taken WorkerPool::Take() {
   Taken taken;
   taken.plan = planner_(pending_, Staff{workers_.size(), busy_, files_each_});

@@ -71,6 +71,10 @@ class WorkerPool {
   bool Return(Job& job);
   // Hands a settled job to the writer.
   void Finished(Job& job);
+  // Gives back, before its plan ends, the workers' shares lent to it:
+  // they may take other jobs at once. Called by the worker that holds
+  // `taken` only.
+  void GiveBack(Taken& taken);
 
  private:
   struct Worker {

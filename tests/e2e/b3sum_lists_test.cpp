@@ -124,29 +124,41 @@ TEST_F(B3sumLists, TaggedLinesAndToolB3sum) {
   EXPECT_EQ(forced.exit_code, 1);
 }
 
-// A list of one large file, which idle cores share out in pieces: good,
-// then changed in one byte of a late piece, then grown by one byte.
-TEST(B3sumLargeFile, SharedOutOverCoresSameVerdictsAsB3sum) {
+// A large file, which idle cores share out in pieces, and one more: good,
+// then changed in one byte of a late piece, then grown by one byte. Under
+// a plain name its first read races SHA-256 against BLAKE3, for b3sum's
+// list and for sha256sum's alike.
+TEST(B3sumLargeFile, SharedOutOverCoresSameVerdictsAsB3sumAndSha256sum) {
   if (!FindProgram("b3sum")) GTEST_SKIP() << "no b3sum";
   TempDir dir;
   std::string bytes = Bytes((24 << 20) + 3, 5);
   WriteFile(dir / "large.iso", bytes);
-  ASSERT_EQ(RunShell("b3sum large.iso > B3SUMS && cp B3SUMS SUMS", dir.path()).exit_code, 0);
+  WriteFile(dir / "other.img", Bytes((2 << 20) + 9, 6));
+  ASSERT_EQ(RunShell("b3sum large.iso other.img > B3SUMS && cp B3SUMS SUMS && "
+                     "sha256sum large.iso other.img > CHECKSUMS",
+                     dir.path())
+                .exit_code,
+            0);
   const struct {
     const char* change;
     std::string out;
     int status;
-  } cases[] = {
-      {"none", "large.iso: OK\n", 0}, {"late byte", "large.iso: FAILED\n", 1}, {"grown", "large.iso: FAILED\n", 1}};
+  } cases[] = {{"none", "large.iso: OK\nother.img: OK\n", 0},
+               {"late byte", "large.iso: FAILED\nother.img: OK\n", 1},
+               {"grown", "large.iso: FAILED\nother.img: OK\n", 1}};
+  const struct {
+    const char* list;
+    const char* peer;
+  } lists[] = {{"B3SUMS", "b3sum"}, {"SUMS", "b3sum"}, {"CHECKSUMS", "sha256sum"}};
   for (const auto& c : cases) {
     if (c.change == std::string("late byte")) bytes[(20 << 20) + 11] ^= 1;
     if (c.change == std::string("grown")) bytes.push_back('x');
     WriteFile(dir / "large.iso", bytes);
-    const Outcome theirs = RunShell("b3sum --check B3SUMS", dir.path());
-    for (const char* name : {"B3SUMS", "SUMS"}) {
-      for (const char* jobs : {"1", "4"}) {
-        SCOPED_TRACE(std::string(c.change) + ", " + name + ", -j " + jobs);
-        Command command = CommandOf(CheckPath(), {"-j", jobs, name});
+    for (const auto& l : lists) {
+      const Outcome theirs = RunShell(std::string(l.peer) + " --check " + l.list, dir.path());
+      for (const char* jobs : {"1", "2", "4"}) {
+        SCOPED_TRACE(std::string(c.change) + ", " + l.list + ", -j " + jobs);
+        Command command = CommandOf(CheckPath(), {"-j", jobs, l.list});
         command.cwd = dir.path();
         const Outcome ours = Execute(command);
         EXPECT_EQ(ours.out, c.out) << ours.err;

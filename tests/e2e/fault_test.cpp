@@ -179,21 +179,26 @@ TEST(ReadError, MidFileGivesNoLineButOthersStillDigested) {
 }
 
 // The verifier: a file that fails partway is one that could not be read,
-// never a mismatch, and the others are still verified.
+// never a mismatch, and the others are still verified. A 64-digit line's
+// first read races SHA-256 (with a reader thread, at 9 MiB) against
+// BLAKE3, both of which fail here.
 TEST(ReadError, CheckSaysFailedOpenOrRead) {
-  TempDir dir;
-  const std::string a = Bytes(100, 3), b = Bytes(600000, 4);
-  WriteFile(dir / "a", a);
-  WriteFile(dir / "b", b);
-  const std::string list = DigestOf("sha1sum", b) + "  b\n" + DigestOf("sha1sum", a) + "  a\n";
-  for (const char* faults : {"read:path=b:after=262144:errno=EIO", "read:path=b:after=0:errno=EIO"}) {
-    SCOPED_TRACE(faults);
-    Command command = FaultedCheck(faults, {}, dir.path());
-    command.in_data = list;
-    Outcome r = Execute(command);
-    EXPECT_EQ(r.out, "b: FAILED open or read\na: OK\n");
-    EXPECT_EQ(r.err, "ninesum-check: b: Input/output error\nninesum-check: WARNING: 1 listed file could not be read\n");
-    EXPECT_EQ(r.exit_code, 1);
+  for (const auto& [tool, size] : {std::pair{"sha1sum", 600000}, std::pair{"sha256sum", 9 << 20}}) {
+    TempDir dir;
+    const std::string a = Bytes(100, 3), b = Bytes(static_cast<std::size_t>(size), 4);
+    WriteFile(dir / "a", a);
+    WriteFile(dir / "b", b);
+    const std::string list = DigestOf(tool, b) + "  b\n" + DigestOf(tool, a) + "  a\n";
+    for (const char* faults : {"read:path=b:after=262144:errno=EIO", "read:path=b:after=0:errno=EIO"}) {
+      SCOPED_TRACE(std::string(tool) + ", " + faults);
+      Command command = FaultedCheck(faults, {}, dir.path());
+      command.in_data = list;
+      Outcome r = Execute(command);
+      EXPECT_EQ(r.out, "b: FAILED open or read\na: OK\n");
+      EXPECT_EQ(r.err,
+                "ninesum-check: b: Input/output error\nninesum-check: WARNING: 1 listed file could not be read\n");
+      EXPECT_EQ(r.exit_code, 1);
+    }
   }
 }
 
@@ -335,11 +340,13 @@ TEST(ReadError, ALaterWindowUnmappedIsReadAndCutIsAReadError) {
       {"mmap:path=b:longer=4096:nth=2:truncate=70000000", "b: FAILED open or read\na: OK\n",
        "ninesum-check: b: File shrank while it was read\nninesum-check: WARNING: 1 listed file could not be read\n"},
   };
+  // Named for SHA-256, whose large file is then mapped rather than raced
+  // against BLAKE3 with a reader thread.
+  WriteFile(dir / "SHA256SUMS", list);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.faults);
     WriteFile(dir / "b", b);
-    Command command = FaultedCheck(c.faults, {}, dir.path());
-    command.in_data = list;
+    Command command = FaultedCheck(c.faults, {"SHA256SUMS"}, dir.path());
     EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, *c.err == '\0' ? 0 : 1}));
   }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -207,6 +208,41 @@ TEST(PlanNext, IdleWorkersLentWherePaying) {
   lines.Add("SHA3-256 (f) = " + std::string(64, 'a'));
   lines.Add("SHA3-256 (g) = " + std::string(64, 'a'));
   EXPECT_EQ(PlanNext(lines.Pending(), three_idle).lent, 0U);
+}
+
+// A 64-digit line whose algorithm is still a guess races SHA-256 against
+// BLAKE3 on the idle workers, with other files waiting too, once a list,
+// and only where neither the list's name nor its earlier lines say which.
+TEST(PlanNext, AGuessRacedAgainstBlake3BorrowsTheIdleOnce) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::function<void(ListHints&)> hints;
+    Staff staff;
+    std::size_t lent;
+  } cases[] = {
+      {"a plain list's guess", Untagged(64), {}, {4, 0, 64}, 3},
+      {"beside a busy worker", Untagged(64), {}, {4, 1, 64}, 2},
+      {"no worker idle", Untagged(64), {}, {4, 3, 64}, 0},
+      {"raced once already", Untagged(64), [](ListHints& h) { h.raced = true; }, {4, 0, 64}, 0},
+      {"SHA-256 learned", Untagged(64), [](ListHints& h) { h.matched.Learn(A::kSha256); }, {4, 0, 64}, 0},
+      {"BLAKE3 learned: tried first", Untagged(64), [](ListHints& h) { h.matched.Learn(A::kBlake3); }, {4, 0, 64}, 0},
+      {"named SHA256SUMS",
+       Untagged(64),
+       [](ListHints& h) { h.named = AlgorithmsNamedBy("SHA256SUMS"); },
+       {4, 0, 64},
+       0},
+      {"named B3SUMS", Untagged(64), [](ListHints& h) { h.named = AlgorithmsNamedBy("B3SUMS"); }, {4, 0, 64}, 0},
+      {"tagged SHA-256", "SHA256 (f) = " + std::string(64, 'a'), {}, {4, 0, 64}, 0},
+      {"32 digits: no BLAKE3", Untagged(32), {}, {4, 0, 64}, 0},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    if (c.hints) c.hints(lines.hints);
+    lines.Add(c.line);
+    lines.Add(c.line);
+    EXPECT_EQ(PlanNext(lines.Pending(), c.staff).lent, c.lent) << c.what;
+  }
 }
 
 // Files on spinning disks are queued by device and place, in the slots
