@@ -14,7 +14,7 @@
 
 namespace {
 
-// A file is mapped from this size on (but see kFastDigests). Digesting
+// A file is mapped from this size on (but see kReadWhenBusy). Digesting
 // in place saves read()'s copy, about 60 ms per GiB of page cache here:
 // bench/map_probe measured one 1 GiB file 2.4 % (SHA3-256) to 7.5 %
 // (SHA-1) faster on one core, 15 % for XXH3, and 512 files of 1 MiB 6 %
@@ -23,16 +23,28 @@ namespace {
 // read in the lanes anyway.
 constexpr std::uint64_t kMapMinimum = 1u << 20;
 
-// Digests so fast that, with every core busy on files of its own, the
-// page faults and unmappings of the mappings cost more wall time than
-// read()'s copy: 64 files of 16 MiB on 15 cores took 9-11 % longer mapped
-// with XXH128 and BLAKE3 (median of 15), for the same CPU time or less,
-// where one 1 GiB file alone was 24 % faster mapped (XXH128). The other
-// digests measured the same wall time either way there, within the
-// noise, and less CPU time mapped.
+// Digests faster than read()'s copy (see OutrunsTheCopy).
 constexpr std::array kFastDigests = {Algorithm::kXxh32,   Algorithm::kXxh32Le,  Algorithm::kXxh64,
                                      Algorithm::kXxh64Le, Algorithm::kXxh3,     Algorithm::kXxh3Le,
                                      Algorithm::kXxh128,  Algorithm::kXxh128Le, Algorithm::kBlake3};
+
+// Of those, the ones for which, with every core busy on files of its own,
+// the page faults and unmappings of the mappings cost more wall time than
+// read()'s copy: 64 files of 16 MiB on 15 cores took 9-11 % longer mapped
+// with XXH128 (median of 15), for the same CPU time or less, where one
+// 1 GiB file alone was 24 % faster mapped. The other digests measured the
+// same wall time either way there, within the noise, and less CPU time
+// mapped. BLAKE3 had lost as much until its kernels prefetched the blocks
+// they take next; since, its files are mapped whatever the cores do: 64
+// files of 16 MiB took 0.029 s of wall time and 0.215 s of CPU time
+// mapped on 15 cores, 0.033 and 0.31 read (median of 9, twice), and on 2
+// cores 0.104 and 0.203 against 0.149 and 0.295.
+constexpr std::array kReadWhenBusy = {Algorithm::kXxh32, Algorithm::kXxh32Le, Algorithm::kXxh64,  Algorithm::kXxh64Le,
+                                      Algorithm::kXxh3,  Algorithm::kXxh3Le,  Algorithm::kXxh128, Algorithm::kXxh128Le};
+
+bool ReadWhenBusy(Algorithm algorithm) {
+  return std::find(kReadWhenBusy.begin(), kReadWhenBusy.end(), algorithm) != kReadWhenBusy.end();
+}
 
 // One guarded piece: bytes from the mapping into every state. AddBytes,
 // for every engine (libgcrypt, libxxhash, our own), holds no lock and
@@ -80,7 +92,7 @@ bool OutrunsTheCopy(Algorithm algorithm) {
 
 bool MapsBetter(std::uint64_t size, std::span<const Algorithm> algorithms, bool alone) {
   if (size < kMapMinimum) return false;
-  return alone || !std::all_of(algorithms.begin(), algorithms.end(), OutrunsTheCopy);
+  return alone || !std::all_of(algorithms.begin(), algorithms.end(), ReadWhenBusy);
 }
 
 Status DigestMapped(int fd, std::uint64_t size, std::span<DigestState> states, FileProgress& progress,
