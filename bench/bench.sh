@@ -800,6 +800,12 @@ for i in range(20000): open(f"b3/small/s{i:05d}", "wb").write(os.urandom(4096))'
       cp "b3/$set.list" "b3/$set/B3SUMS"
       cp "b3/$set.list" "b3/$set/SUMS"
     done
+    # sha256sum's lists of the large files, for what racing BLAKE3 costs them.
+    sha256_bin=$(system_program sha256sum)
+    for set in one many; do
+      (cd "b3/$set" && find . -type f -name '[lm]*' | sort | xargs "$sha256_bin") >"b3/$set/SHA256SUMS"
+      cp "b3/$set/SHA256SUMS" "b3/$set/CHECKSUMS"
+    done
     warm() { (cd "$1" && find . -type f -print0 | xargs -0 cat >/dev/null) || true; }
     warm b3
     echo "### ninesum-check on b3sum's lists"
@@ -818,6 +824,18 @@ for i in range(20000): open(f"b3/small/s{i:05d}", "wb").write(os.urandom(4096))'
         { read -r o; read -r p; } < <(timed "b3/$set" "$checker" "$name" ::: "$b3sum_bin" --check "$name")
         tree_row "${B3_WHAT[$set]}, \`$name\`" "b3sum --check" "${B3_TARGET[$set]}" "$o" "$p"
       done
+    done
+    echo
+    echo "What the race costs sha256sum's lists: the first 64-digit line of a list named \`CHECKSUMS\`" \
+         "reads for SHA-256 while BLAKE3 is computed on the idle cores; named \`SHA256SUMS\` it is not raced." \
+         "Ratio = the \`SHA256SUMS\` time / the \`CHECKSUMS\` time."
+    echo
+    echo "| List | Against | \`CHECKSUMS\` s (wall / CPU) | \`SHA256SUMS\` s (wall / CPU) | Ratio | Target | Met |"
+    echo "|---|---|---:|---:|---:|---:|---|"
+    for set in one many; do
+      note "blake3: $set, sha256sum's list (${SECONDS}s)"
+      { read -r o; read -r p; } < <(timed "b3/$set" "$checker" CHECKSUMS ::: "$checker" SHA256SUMS)
+      tree_row "${B3_WHAT[$set]}, sha256sum's" "ninesum-check SHA256SUMS" 0.95 "$o" "$p"
     done
     echo
     taskset_bin=$(system_program taskset)

@@ -57,7 +57,7 @@ struct Watch {
   const std::function<void()>* threads_done;
   bool given_back = false;
 
-  // The cores go back as soon as BLAKE3 is done.
+  // The cores go back as soon as BLAKE3 is done without a match.
   void GiveBack() {
     if (given_back) return;
     given_back = true;
@@ -65,7 +65,7 @@ struct Watch {
   }
   void AfterBlock() {
     if (after_block) after_block();
-    if (rival->done.load()) GiveBack();
+    if (rival->done.load() && !rival->matched.load()) GiveBack();
   }
 };
 
@@ -108,6 +108,6 @@ std::optional<RacedRead> RaceBlake3(int fd, std::uint64_t size, std::string_view
   progress.after_block = std::move(watch.after_block);
   if (*read && **read) rival.cancel.store(true);
   pthread_join(rival.thread, nullptr);
-  watch.GiveBack();
+  if (!rival.matched.load()) watch.GiveBack();
   return Outcome(std::move(*read), rival);
 }

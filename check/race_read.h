@@ -35,11 +35,13 @@ using CandidateRead = std::function<Result<Match>()>;
 // Races `candidate` against BLAKE3 (against `hex`) on the file at `fd` of
 // `size` bytes: `candidate` may use one of the `threads`, BLAKE3 the
 // others, at idle priority (on the candidate's one where there are no
-// others). `progress`, the file's,
-// follows the candidate's read; `threads_done` is called, on the calling
-// thread, as soon as the threads are done with the file, to give their
-// cores back. Nullopt where no thread could be had: nothing was read, and
-// the caller reads alone.
+// others). `progress`, the file's, follows the candidate's read.
+// `threads_done` is called on the calling thread as soon as BLAKE3 is
+// done without a match, to give the cores back; where BLAKE3 matched it is
+// not called, and the cores stay lent until the caller has settled the
+// file, so that what the match teaches orders the files they take next.
+// Nullopt where no thread could be had: nothing was read, and the caller
+// reads alone.
 std::optional<RacedRead> RaceBlake3(int fd, std::uint64_t size, std::string_view hex, std::size_t threads,
                                     FileProgress& progress, const CandidateRead& candidate,
                                     const std::function<void()>& threads_done);

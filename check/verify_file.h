@@ -35,8 +35,9 @@ inline constexpr std::string_view kStandardInputName = "-";
 // kVerifyBlockSize bytes. With `spare_threads`, a large file's read and
 // digests are spread over up to that many threads of their own, for cores
 // that would otherwise idle; where a first read is raced against BLAKE3
-// on them (RacesBlake3), `spare_done` is called on this thread once they
-// are done, to give those cores back before the read ends.
+// on them (RacesBlake3), `spare_done` is called on this thread once
+// BLAKE3 is done without a match, to give those cores back before the
+// read ends.
 void ReadJob(Job& job, std::span<char> block, std::size_t spare_threads,
              const std::function<void()>& spare_done = {}) noexcept;
 

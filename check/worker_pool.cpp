@@ -121,12 +121,17 @@ void WorkerPool::Serve(std::span<char> block) {
       taken = Take();
     }
     runner_(*this, taken, block);
+    const std::size_t freed = 1 + taken.plan.lent;
     {
       std::lock_guard lock(mutex_);
-      busy_ -= 1 + taken.plan.lent;
+      busy_ -= freed;
     }
-    // Shares given back, or jobs returned meanwhile: another worker may
-    // now take what waits.
-    work_ready_.notify_one();
+    // Shares given back, or jobs returned meanwhile: as many other workers
+    // as this frees may now take what waits.
+    if (freed > 1) {
+      work_ready_.notify_all();
+    } else {
+      work_ready_.notify_one();
+    }
   }
 }

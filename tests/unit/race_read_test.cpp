@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright 2026 the ninesum authors
 // A first read raced against BLAKE3: its outcome is that of both reads,
-// whichever ends first; BLAKE3's match ends the candidate's read; the
-// borrowed cores are given back once, on the candidate's thread. And a
+// whichever ends first; BLAKE3's match ends the candidate's read; where
+// BLAKE3 does not match, the borrowed cores are given back once, on the
+// candidate's thread, while it still reads. And a
 // shared read that is settled elsewhere stops with its reader.
 #include "check/race_read.h"
 
@@ -80,7 +81,8 @@ TEST(RaceBlake3, TheOutcomeOfBothReadsWhicheverEndsFirst) {
       const std::optional<RacedRead> raced =
           RaceBlake3(fd, bytes.size(), c.hex, threads, progress, candidate, [&] { ++given_back; });
       ASSERT_TRUE(raced.has_value()) << c.what;
-      EXPECT_EQ(given_back, 1) << c.what;
+      // Not where BLAKE3 matched: the cores stay lent until the file is settled.
+      EXPECT_EQ(given_back, c.verdict == Verdict::kBlake3 ? 0 : 1) << c.what;
       if (c.computed != 0) {
         EXPECT_EQ(raced->computed, c.computed) << c.what;
       }
@@ -141,7 +143,7 @@ TEST(RaceBlake3, Blake3EndsTheCandidatesReadOrGivesTheCoresBackEarly) {
       EXPECT_TRUE(ended) << (matches ? "BLAKE3's match" : "the cores") << " never came, " << threads << " threads";
       ASSERT_TRUE(raced->match);
       EXPECT_EQ(*raced->match, matches ? Match(A::kBlake3) : Match());
-      EXPECT_EQ(given_back, 1);
+      EXPECT_EQ(given_back, matches ? 0 : 1);
       EXPECT_GT(blocks_drawn, 0) << "the file's own hook is still called";
       EXPECT_TRUE(progress.after_block != nullptr) << "and given back to the file";
       EXPECT_EQ(progress.settled_elsewhere, nullptr);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -392,6 +395,56 @@ std::string Md5Of(std::size_t size, char fill) {
 // A large file among small ones: once the small ones are done, it leaves
 // the lanes rather than run alone in them at a lane's rate, and it is
 // then verified on the single stream from its start.
+// Shares lent to a plan wake as many workers when they come back, at its
+// end or before it (GiveBack): the jobs that waited meanwhile then run
+// side by side, which each of them waits to see, for a while at most.
+// (The lending plan sleeps a moment first only so that the other workers
+// are asleep by then; nothing here waits on a speed.)
+TEST(WorkerPool, LentSharesComingBackWakeAsManyWorkers) {
+  for (bool given_back_early : {false, true}) {
+    SCOPED_TRACE(given_back_early ? "given back before the plan ends" : "back as the plan ends");
+    Lines lines;
+    for (int i = 0; i < 4; ++i) lines.Add(Untagged(32));
+    const std::size_t together = given_back_early ? 4 : 3;
+    std::mutex mutex;
+    std::condition_variable met;
+    std::size_t arrived = 0;
+    std::atomic<int> alone{0};
+    auto meet = [&] {
+      std::unique_lock lock(mutex);
+      ++arrived;
+      met.notify_all();
+      if (!met.wait_for(lock, std::chrono::seconds(20), [&] { return arrived >= together; })) alone.fetch_add(1);
+    };
+    auto planner = [](const std::deque<Job*>& pending, const Staff&) {
+      return Plan{Plan::Kind::kBatch, 1, pending.size() == 4 ? 3U : 0U, {}};
+    };
+    auto runner = [&](WorkerPool& pool, WorkerPool::Taken& taken, std::span<char>) {
+      Job& job = *taken.jobs[0];
+      if (taken.plan.lent == 0) {
+        meet();
+      } else {
+        // The lending plan holds on long enough for the others to sleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (given_back_early) {
+          pool.GiveBack(taken);
+          meet();
+        }
+      }
+      job.outcome.emplace(Match(A::kMd5));
+      pool.Finished(job);
+    };
+    WorkerPool pool(4, 1, planner, runner);
+    ASSERT_EQ(pool.size(), 4U);
+    std::vector<Job*> all;
+    for (Job& job : lines.jobs) all.push_back(&job);
+    pool.Submit(all);
+    for (Job& job : lines.jobs) EXPECT_TRUE(pool.WaitFor(job, std::nullopt));
+    pool.Shutdown();
+    EXPECT_EQ(alone.load(), 0) << "workers left asleep while jobs waited";
+  }
+}
+
 TEST(LaneJobs, FileLeftAloneLeavesTheLanes) {
   if (LanesFor(A::kMd5).lanes == 0) GTEST_SKIP() << "no lanes for MD5 here";
   char dir_template[] = "/tmp/ninesum-lanes-XXXXXX";
