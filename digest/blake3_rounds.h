@@ -41,7 +41,9 @@ inline constexpr auto kSchedule = [] {
 template <typename V>
 [[gnu::always_inline]] inline void Mix(typename V::Vec (&v)[16], std::size_t a, std::size_t b, std::size_t c,
                                        std::size_t d, typename V::Vec x, typename V::Vec y) {
-  // The rotations right by 16, 12, 8 and 7, as rotations left.
+  // The rotations right by 16, 12, 8 and 7, as rotations left. The
+  // message word goes into a before b, which the step before has only
+  // just made.
   v[a] = V::Add(V::Add(v[a], x), v[b]);
   v[d] = V::template Rol<16>(V::Xor(v[d], v[a]));
   v[c] = V::Add(v[c], v[d]);

@@ -51,8 +51,12 @@ void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used,
     // The same block of the chunks the next step takes: a lane's stream
     // of 1 KiB is too short for the processor's own prefetcher to catch
     // on, and from a mapping of the page cache each block would wait on
-    // memory. A prefetch past the input's end faults nothing.
-    for (const unsigned char* lane : at) __builtin_prefetch(lane + kLanes * kBlake3ChunkBytes);
+    // memory. A prefetch past the input's end faults nothing; its address
+    // is reckoned as a number, not as a pointer past the input.
+    for (const unsigned char* lane : at) {
+      __builtin_prefetch(
+          reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(lane) + kLanes * kBlake3ChunkBytes));
+    }
     Vec m[16];
     V::LoadWords(at, m);
     const std::uint32_t flags = (b == 0 ? kChunkStart : 0) | (b + 1 == kBlake3BlocksPerChunk ? kChunkEnd : 0);
