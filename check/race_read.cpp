@@ -26,7 +26,7 @@ struct Rival {
   // Its own: the progress line follows the candidate's read, and BLAKE3's
   // bytes are not the run's rate.
   FileProgress progress;
-  std::atomic<bool> cancel{false};   // the candidate matched: BLAKE3 need not finish
+  std::atomic<bool> cancel{false};   // the candidate's read ended first: BLAKE3 stops
   std::atomic<bool> matched{false};  // BLAKE3 matched: the candidate's read ends
   std::atomic<bool> done{false};
   std::optional<Result<std::string>> digest;  // nullopt: cancelled
@@ -106,7 +106,11 @@ std::optional<RacedRead> RaceBlake3(int fd, std::uint64_t size, std::string_view
   }
   progress.settled_elsewhere = nullptr;
   progress.after_block = std::move(watch.after_block);
-  if (*read && **read) rival.cancel.store(true);
+  // A match settles the file. A miss before BLAKE3 is done leaves BLAKE3
+  // to a read of its own, at the usual priority: an idle-priority thread on
+  // a busy machine might otherwise take its time. Only a failed read waits
+  // for BLAKE3, whose match would still settle the file.
+  if ((*read && **read) || (*read && !rival.done.load())) rival.cancel.store(true);
   pthread_join(rival.thread, nullptr);
   if (!rival.matched.load()) watch.GiveBack();
   return Outcome(std::move(*read), rival);

@@ -5,8 +5,10 @@
 // the candidate as it would alone, while BLAKE3 is computed beside it,
 // over the cores that would otherwise idle. Each stops the other where it
 // settles the file: a match ends the other's reading at its next block.
-// The outcome is that of both reads, whichever ended first: the verdict
-// depends on the file's bytes, never on which was quicker.
+// The outcome is that of both reads, or of the candidate's alone where it
+// ended first without a failure (BLAKE3 is then left for a read of its
+// own): the verdict depends on the file's bytes, never on which was
+// quicker.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +27,7 @@ inline constexpr std::uint64_t kRaceMinimum = 1u << 20;
 // What the two reads came to.
 struct RacedRead {
   Result<Match> match;   // the candidate's or BLAKE3's match, a failure, or none
-  std::size_t computed;  // 2: both were read; 1: BLAKE3 stopped first, the candidate matched
+  std::size_t computed;  // 2: both were read; 1: the candidate alone, which ended first
 };
 
 // The likeliest candidate's read on the calling thread: its match, a

@@ -73,11 +73,18 @@ TEST(RaceBlake3, TheOutcomeOfBothReadsWhicheverEndsFirst) {
   for (const Case& c : cases) {
     for (std::size_t threads : {1u, 2u, 6u}) {
       FileProgress progress;
+      int given_back = 0;
+      // A miss waits for BLAKE3 to be done, by its match or by the cores
+      // given back, as a read longer than BLAKE3's would.
       const CandidateRead candidate = [&]() -> Result<Match> {
         if (c.candidate == Candidate::kFails) return ErrnoFailure(EIO);
-        return c.candidate == Candidate::kMatches ? Match(A::kSha256) : Match();
+        if (c.candidate == Candidate::kMatches) return Match(A::kSha256);
+        while (!SettledElsewhere(progress) && given_back == 0) {
+          progress.after_block();
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return Match();
       };
-      int given_back = 0;
       const std::optional<RacedRead> raced =
           RaceBlake3(fd, bytes.size(), c.hex, threads, progress, candidate, [&] { ++given_back; });
       ASSERT_TRUE(raced.has_value()) << c.what;
@@ -108,6 +115,29 @@ TEST(RaceBlake3, TheOutcomeOfBothReadsWhicheverEndsFirst) {
       EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0) << c.what;
     }
   }
+}
+
+// A candidate that misses at once, long before BLAKE3 of 64 MiB on one
+// thread could be done: BLAKE3 stops, and is left to a read of its own.
+TEST(RaceBlake3, AQuickMissLeavesBlake3ToAReadOfItsOwn) {
+  const std::vector<unsigned char> bytes = Bytes(64 << 20);
+  const int fd = FileOf(bytes);
+  ASSERT_GE(fd, 0);
+  FileCloser closer(fd);
+  FileProgress progress;
+  int given_back = 0;
+  const std::optional<RacedRead> raced = RaceBlake3(
+      fd, bytes.size(), HexDigest(Blake3Of(bytes)), 1, progress, [] { return Result<Match>(Match()); },
+      [&] { ++given_back; });
+  ASSERT_TRUE(raced.has_value());
+  ASSERT_TRUE(raced->match);
+  if (raced->computed == 1) {
+    EXPECT_FALSE(raced->match->has_value()) << "BLAKE3 is not called a match it did not finish";
+  } else {
+    // BLAKE3 was done first after all: its match stands.
+    EXPECT_EQ(*raced->match, Match(A::kBlake3));
+  }
+  EXPECT_EQ(given_back, raced->computed == 1 ? 1 : 0);
 }
 
 // A candidate that reads a block at a time until a condition holds, or a
