@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "check/bus_guard.h"
+#include "check/threads.h"
 
 namespace {
 
@@ -71,12 +72,38 @@ Failure BusFailure(int fd, std::uint64_t end) {
   return ErrnoFailure(EIO);
 }
 
+// On few cores, the pages of a mapping are mapped in this much at a time,
+// just before they are digested, in one call rather than a page fault
+// every 16 pages: one 1 GiB BLAKE3 file on one core took 0.270 s of CPU
+// time so, 0.276 a 256 KiB block at a time, 0.266-0.271 at 2 to 8 MiB,
+// and 0.294 with the faults; 64 files of 16 MiB took 0.246 s rather than
+// 0.260 on one core, 0.137 rather than 0.144 on two (medians of 7, twice).
+// A span at a time, so that the read-ahead of a file not yet in the page
+// cache still runs beside the digest. On 13 cores the 64 files took 0.040
+// s rather than 0.030: the calls contend for the process's memory map,
+// where page faults do not.
+constexpr std::size_t kPopulateSpan = 1u << 20;
+constexpr std::size_t kPopulateCores = 2;
+
+bool Populates() {
+  static const bool few = UsableCores() <= kPopulateCores;
+  return few;
+}
+
+// Where it fails (a kernel before 5.14, or a file cut short, whose bytes
+// then raise SIGBUS as they are touched), the pages fault in as before.
+void Populate(std::span<const char> bytes) {
+  madvise(const_cast<char*>(bytes.data()), bytes.size(), MADV_POPULATE_READ);
+}
+
 // Digests the window mapped at `offset` of `fd`, a block at a time for
 // the progress line.
 Status DigestWindow(int fd, std::uint64_t offset, std::span<const char> window, std::span<DigestState> states,
                     FileProgress& progress) {
   for (std::size_t done = 0; done < window.size() && !SettledElsewhere(progress); done += kVerifyBlockSize) {
     Piece piece{states, window.subspan(done, std::min(kVerifyBlockSize, window.size() - done))};
+    if (done % kPopulateSpan == 0 && Populates())
+      Populate(window.subspan(done, std::min(kPopulateSpan, window.size() - done)));
     if (!RunGuarded(FeedPiece, &piece)) return BusFailure(fd, offset + done + piece.bytes.size());
     CountRead(progress, piece.bytes.size());
     if (progress.after_block) progress.after_block();
