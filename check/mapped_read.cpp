@@ -87,10 +87,9 @@ Failure BusFailure(int fd, std::uint64_t end) {
 constexpr std::size_t kPopulateSpan = 1u << 20;
 constexpr std::size_t kPopulateCores = 2;
 
-bool Populates() {
-  static const bool few = UsableCores() <= kPopulateCores;
-  return few;
-}
+// Asked anew for every span (one sched_getaffinity call a MiB), so that
+// a thread held to fewer cores is taken at its word.
+bool Populates() { return UsableCores() <= kPopulateCores; }
 
 // Where it fails (a kernel before 5.14, or a file cut short, whose bytes
 // then raise SIGBUS as they are touched), the pages fault in as before.
