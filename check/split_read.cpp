@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/descriptor.h"
+#include "check/mapped_read.h"
 #include "check/threads.h"
 #include "digest/blake3.h"
 #include "digest/digest.h"
@@ -34,6 +35,7 @@ struct Split {
   std::unique_ptr<Blake3Words[]> values;  // each piece's chaining value
   FileProgress* progress = nullptr;
   const std::atomic<bool>* cancel = nullptr;  // the caller's, where it has one
+  bool maps = false;                          // the pieces are mapped rather than read (PiecesMapBetter)
   std::atomic<std::uint64_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex mutex;
@@ -51,13 +53,31 @@ void Stop(Split& split, std::optional<Failure> failure) {
   split.stop.store(true);
 }
 
+void FeedBlake3(void* state, std::span<const char> bytes) { Blake3Add(*static_cast<Blake3*>(state), bytes); }
+
+// The piece of `bytes` at `first` from mappings of it, where that pays:
+// the bytes fed (none where it does not), or nullopt where the file was
+// cut short under the mapping.
+std::optional<std::uint64_t> MapPiece(Split& split, std::uint64_t first, std::uint64_t bytes, Blake3& state,
+                                      bool calls_back) {
+  if (!split.maps) return 0;
+  Result<std::uint64_t> fed = FeedMapped(split.fd, first, bytes, FeedBlake3, &state, *split.progress, calls_back);
+  if (fed) return *fed;
+  // Shorter than the piece now: read on the single stream, as where a
+  // read ends early.
+  Stop(split, ShrankBelow(split.fd, first + bytes) ? std::nullopt : std::optional<Failure>(fed.failure()));
+  return std::nullopt;
+}
+
 // Reads piece `i` whole and keeps its chaining value; false where it
-// could not.
+// could not. What could not be mapped is read.
 bool DigestPiece(Split& split, std::uint64_t i, std::span<char> block, bool calls_back) {
   const std::uint64_t bytes = split.piece_chunks * kBlake3ChunkBytes;
   const std::uint64_t first = i * bytes;
   Blake3 state = NewBlake3Subtree(split.kernel, i * split.piece_chunks);
-  for (std::uint64_t done = 0; done < bytes;) {
+  const std::optional<std::uint64_t> mapped = MapPiece(split, first, bytes, state, calls_back);
+  if (!mapped) return false;
+  for (std::uint64_t done = *mapped; done < bytes;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), bytes - done));
     Result<std::size_t> got = ReadSomeAt(split.fd, block.first(want), first + done);
     if (!got || *got == 0) {
@@ -134,6 +154,7 @@ std::optional<Result<std::string>> Blake3Split(int fd, std::uint64_t size, std::
   split.pieces = size / (split.piece_chunks * kBlake3ChunkBytes);
   split.progress = &progress;
   split.cancel = cancel;
+  split.maps = PiecesMapBetter();
   // Two whole pieces at least: a root is made of the pieces' values only
   // above one piece.
   if (split.pieces < 2 || threads == 0) return std::nullopt;

@@ -3,8 +3,9 @@
 // One large file's BLAKE3 on several cores, as b3sum digests one: the
 // file is cut into pieces of a power-of-two number of chunks, each a
 // complete subtree of the tree BLAKE3 hashes. Every thread takes the next
-// piece, reads it with pread into a buffer of its own (no shared cursor)
-// and digests it to its chaining value; the calling thread then takes the
+// piece, reads it with pread into a buffer of its own (no shared cursor),
+// or on few cores digests it from a mapping of its own (PiecesMapBetter),
+// to its chaining value; the calling thread then takes the
 // values in order and reads on from the end of the last whole piece to the
 // end of the file, as the single stream would.
 #pragma once

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <pthread.h>
+#include <sched.h>
+
+#include <cstddef>
 
 // Each thread's stack: the threads hold a few frames and keep their buffers
 // on the heap. Small stacks keep a tight address-space limit workable.
@@ -24,4 +27,12 @@ template <typename Body>
   const int rc = pthread_create(&thread, &attr, run, &body);
   pthread_attr_destroy(&attr);
   return rc == 0;
+}
+
+// The cores this process may run on.
+inline std::size_t UsableCores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? static_cast<std::size_t>(count) : 1;
 }

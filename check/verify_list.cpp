@@ -3,7 +3,6 @@
 #include "check/verify_list.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "check/schedule.h"
 #include "check/sidecar.h"
 #include "check/storage.h"
+#include "check/threads.h"
 #include "check/verdicts.h"
 #include "check/verify_file.h"
 #include "check/worker_pool.h"
@@ -57,14 +57,6 @@ constexpr std::size_t kWriteTogether = 32;
 
 // How often a progress line is redrawn while the head of the list waits.
 constexpr std::chrono::milliseconds kProgressEvery{250};
-
-// The cores this process may run on.
-std::size_t UsableCores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  const int count = CPU_COUNT(&set);
-  return count > 0 ? static_cast<std::size_t>(count) : 1;
-}
 
 // The workers for `cores`, and how many files each may hold open at once.
 struct Staffing {

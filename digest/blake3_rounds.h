@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -40,31 +41,48 @@ inline constexpr auto kSchedule = [] {
 template <typename V>
 [[gnu::always_inline]] inline void Mix(typename V::Vec (&v)[16], std::size_t a, std::size_t b, std::size_t c,
                                        std::size_t d, typename V::Vec x, typename V::Vec y) {
-  // The rotations right by 16, 12, 8 and 7, as rotations left.
-  v[a] = V::Add(V::Add(v[a], v[b]), x);
+  // The rotations right by 16, 12, 8 and 7, as rotations left. The
+  // message word goes into a before b, which the step before has only
+  // just made.
+  v[a] = V::Add(V::Add(v[a], x), v[b]);
   v[d] = V::template Rol<16>(V::Xor(v[d], v[a]));
   v[c] = V::Add(v[c], v[d]);
   v[b] = V::template Rol<20>(V::Xor(v[b], v[c]));
-  v[a] = V::Add(V::Add(v[a], v[b]), y);
+  v[a] = V::Add(V::Add(v[a], y), v[b]);
   v[d] = V::template Rol<24>(V::Xor(v[d], v[a]));
   v[c] = V::Add(v[c], v[d]);
   v[b] = V::template Rol<25>(V::Xor(v[b], v[c]));
 }
 
+// One round: the columns, then the diagonals, with the message words in
+// round r's order.
+template <typename V, std::size_t r>
+[[gnu::always_inline]] inline void Blake3Round(typename V::Vec (&v)[16], const typename V::Vec (&m)[16]) {
+  constexpr const std::array<std::size_t, 16>& s = kSchedule[r];
+  Mix<V>(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
+  Mix<V>(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
+  Mix<V>(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
+  Mix<V>(v, 3, 7, 11, 15, m[s[6]], m[s[7]]);
+  Mix<V>(v, 0, 5, 10, 15, m[s[8]], m[s[9]]);
+  Mix<V>(v, 1, 6, 11, 12, m[s[10]], m[s[11]]);
+  Mix<V>(v, 2, 7, 8, 13, m[s[12]], m[s[13]]);
+  Mix<V>(v, 3, 4, 9, 14, m[s[14]], m[s[15]]);
+}
+
 // The rounds over the working state v, with the block's words m: the
-// columns, then the diagonals, seven times.
+// columns, then the diagonals, seven times. Each round is an instance of
+// its own, so that the words it takes are known at compile time: as a
+// loop over the schedule, GCC kept the words in memory and looked each
+// one up through the table.
+template <typename V, std::size_t... r>
+[[gnu::always_inline]] inline void Blake3RoundsOf(typename V::Vec (&v)[16], const typename V::Vec (&m)[16],
+                                                  std::index_sequence<r...>) {
+  (Blake3Round<V, r>(v, m), ...);
+}
+
 template <typename V>
 [[gnu::always_inline]] inline void Blake3Rounds(typename V::Vec (&v)[16], const typename V::Vec (&m)[16]) {
-  for (const auto& s : kSchedule) {
-    Mix<V>(v, 0, 4, 8, 12, m[s[0]], m[s[1]]);
-    Mix<V>(v, 1, 5, 9, 13, m[s[2]], m[s[3]]);
-    Mix<V>(v, 2, 6, 10, 14, m[s[4]], m[s[5]]);
-    Mix<V>(v, 3, 7, 11, 15, m[s[6]], m[s[7]]);
-    Mix<V>(v, 0, 5, 10, 15, m[s[8]], m[s[9]]);
-    Mix<V>(v, 1, 6, 11, 12, m[s[10]], m[s[11]]);
-    Mix<V>(v, 2, 7, 8, 13, m[s[12]], m[s[13]]);
-    Mix<V>(v, 3, 4, 9, 14, m[s[14]], m[s[15]]);
-  }
+  Blake3RoundsOf<V>(v, m, std::make_index_sequence<kSchedule.size()>());
 }
 
 // One compression of the block m into the chaining value h, in place: the

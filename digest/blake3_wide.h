@@ -26,12 +26,30 @@ inline std::size_t ItemOfLane(std::size_t first, std::size_t l, std::size_t used
   return first + (l < used ? l : used - 1);
 }
 
-// The chaining values of V::kLanes whole chunks, lane l's at at[l] with
-// the counter low[l] + 2^32 high[l], into out[0] .. out[used - 1]. Inlined
-// into each step, whose pointers then stay in registers.
+// What the compressions of one node take: its blocks (a chunk's sixteen,
+// a parent's one), the flags on all of them, and those on the first and
+// on the last alone.
+struct NodeShape {
+  std::size_t blocks;
+  std::uint32_t flags;
+  std::uint32_t start;
+  std::uint32_t end;
+};
+constexpr NodeShape kChunkShape = {kBlake3BlocksPerChunk, 0, kChunkStart, kChunkEnd};
+constexpr NodeShape kParentShape = {1, kParent, 0, 0};
+
+// The chaining values of V::kLanes nodes of `shape`, lane l's at at[l]
+// with the counter low[l] + 2^32 high[l], into out[0] .. out[used - 1],
+// while the blocks at the addresses ahead[l] are fetched for the next
+// step. Every input is read before `out` is written. One copy serves the
+// steps of one message's chunks, of gathered chunks and of parents: each
+// copy costs some 9 KiB of code, and the executable must still start in a
+// tight address space. Inlined into the steps of one message's chunks it
+// had saved them 4 % of CPU time (512 MiB on one core).
 template <typename V>
-[[gnu::always_inline]] inline void ChunksOfLanes(const unsigned char* (&at)[V::kLanes], const std::uint32_t* low,
-                                                 const std::uint32_t* high, std::size_t used, Blake3Words* out) {
+[[gnu::noinline]] void NodesOfLanes(const unsigned char* (&at)[V::kLanes], const std::uintptr_t (&ahead)[V::kLanes],
+                                    const std::uint32_t* low, const std::uint32_t* high, const NodeShape& shape,
+                                    std::size_t used, Blake3Words* out) {
   using Vec = typename V::Vec;
   constexpr std::size_t kLanes = V::kLanes;
   const Vec counter_low = V::Load(low);
@@ -39,10 +57,18 @@ template <typename V>
   const Vec block_len = V::Set1(kBlake3BlockBytes);
   Vec h[8];
   for (std::size_t i = 0; i < 8; ++i) h[i] = V::Set1(kBlake3Iv[i]);
-  for (std::size_t b = 0; b < kBlake3BlocksPerChunk; ++b) {
+  for (std::size_t b = 0; b < shape.blocks; ++b) {
+    // The same block of the chunks the next step takes: a lane's stream
+    // of 1 KiB is too short for the processor's own prefetcher to catch
+    // on, and from a mapping of the page cache each block would wait on
+    // memory. A prefetch past the input's end faults nothing; its address
+    // is reckoned as a number, not as a pointer past the input.
+    for (const std::uintptr_t chunk : ahead) {
+      __builtin_prefetch(reinterpret_cast<const void*>(chunk + b * kBlake3BlockBytes));
+    }
     Vec m[16];
     V::LoadWords(at, m);
-    const std::uint32_t flags = (b == 0 ? kChunkStart : 0) | (b + 1 == kBlake3BlocksPerChunk ? kChunkEnd : 0);
+    const std::uint32_t flags = shape.flags | (b == 0 ? shape.start : 0) | (b + 1 == shape.blocks ? shape.end : 0);
     Blake3Compress<V>(h, m, counter_low, counter_high, block_len, V::Set1(flags));
     for (const unsigned char*& lane : at) lane += kBlake3BlockBytes;
   }
@@ -61,32 +87,37 @@ void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used,
   alignas(64) std::uint32_t low[kLanes];
   alignas(64) std::uint32_t high[kLanes];
   const unsigned char* at[kLanes];
+  std::uintptr_t ahead[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) {
     const std::size_t item = ItemOfLane(first, l, used);
     const std::uint64_t chunk = counter + item;
     low[l] = static_cast<std::uint32_t>(chunk);
     high[l] = static_cast<std::uint32_t>(chunk >> 32);
     at[l] = input + item * kBlake3ChunkBytes;
+    ahead[l] = reinterpret_cast<std::uintptr_t>(at[l]) + kLanes * kBlake3ChunkBytes;
   }
-  ChunksOfLanes<V>(at, low, high, used, out + first);
+  NodesOfLanes<V>(at, ahead, low, high, kChunkShape, used, out + first);
 }
 
 // V::kLanes chunks of any messages at once, each at its own place with
-// its own counter, or the `used` first of them.
+// its own counter, or the `used` first of them; of `count` in all, whose
+// next V::kLanes are fetched meanwhile.
 template <typename V>
 void GatheredStep(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t first,
-                  std::size_t used, Blake3Words* out) {
+                  std::size_t used, std::size_t count, Blake3Words* out) {
   constexpr std::size_t kLanes = V::kLanes;
   alignas(64) std::uint32_t low[kLanes];
   alignas(64) std::uint32_t high[kLanes];
   const unsigned char* at[kLanes];
+  std::uintptr_t ahead[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) {
     const std::size_t item = ItemOfLane(first, l, used);
     low[l] = static_cast<std::uint32_t>(counters[item]);
     high[l] = static_cast<std::uint32_t>(counters[item] >> 32);
     at[l] = inputs[item];
+    ahead[l] = reinterpret_cast<std::uintptr_t>(inputs[std::min(first + kLanes + l, count - 1)]);
   }
-  ChunksOfLanes<V>(at, low, high, used, out + first);
+  NodesOfLanes<V>(at, ahead, low, high, kChunkShape, used, out + first);
 }
 
 // Parents at once: sixteen words of each child pair are one parent's
@@ -95,23 +126,15 @@ void GatheredStep(const unsigned char* const* inputs, const std::uint64_t* count
 // is written, so `out` may be `children`.
 template <typename V>
 void ParentsStep(const Blake3Words* children, std::size_t first, std::size_t used, Blake3Words* out) {
-  using Vec = typename V::Vec;
   constexpr std::size_t kLanes = V::kLanes;
+  alignas(64) const std::uint32_t zero[kLanes] = {};
   const unsigned char* at[kLanes];
+  std::uintptr_t ahead[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) {
     at[l] = reinterpret_cast<const unsigned char*>(children[2 * ItemOfLane(first, l, used)].data());
+    ahead[l] = reinterpret_cast<std::uintptr_t>(at[l]);
   }
-  Vec m[16];
-  V::LoadWords(at, m);
-  Vec h[8];
-  for (std::size_t i = 0; i < 8; ++i) h[i] = V::Set1(kBlake3Iv[i]);
-  const Vec zero = V::Set1(0);
-  Blake3Compress<V>(h, m, zero, zero, V::Set1(kBlake3BlockBytes), V::Set1(kParent));
-  alignas(64) std::uint32_t words[8][kLanes];
-  for (std::size_t i = 0; i < 8; ++i) V::Store(words[i], h[i], (1U << kLanes) - 1);
-  for (std::size_t l = 0; l < used; ++l) {
-    for (std::size_t i = 0; i < 8; ++i) out[first + l][i] = words[i][l];
-  }
+  NodesOfLanes<V>(at, ahead, zero, zero, kParentShape, used, out + first);
 }
 
 // Whole vector steps, then the rest in one step with idle lanes where
@@ -134,7 +157,7 @@ void Blake3GatheredWide(const unsigned char* const* inputs, const std::uint64_t*
   for (; first < count; first += V::kLanes) {
     const std::size_t used = std::min(V::kLanes, count - first);
     if (used < kWideAtLeast) break;
-    GatheredStep<V>(inputs, counters, first, used, out);
+    GatheredStep<V>(inputs, counters, first, used, count, out);
   }
   if (first < count) Blake3GatheredScalar(inputs + first, counters + first, count - first, out + first);
 }

@@ -282,9 +282,11 @@ TEST(ReadError, SecondReadSeesTheFileOfTheFirst) {
 // SIGBUS of touching the lost pages never ends the run), whichever read
 // of its candidates the cut strikes; grown, it is judged by all its bytes,
 // as a reader reads to the end; and where no mapping can be had it is
-// simply read. The file after it is verified either way. The rules pass
-// over one-page mappings: on a disk that calls itself rotational, a look
-// at whether the file is in the page cache maps its first page too.
+// simply read. The file after it is verified either way, on all cores
+// and on one, where the pages are mapped in ahead of the digest rather
+// than faulted in. The rules pass over one-page mappings: on a disk that
+// calls itself rotational, a look at whether the file is in the page
+// cache maps its first page too.
 TEST(ReadError, FileCutWhileMappedIsAReadError) {
   constexpr std::size_t kSize = 3u << 20;
   const std::string b = Bytes(kSize, 7), a = Bytes(100, 3), grown = b + std::string(5000, '\0');
@@ -308,14 +310,17 @@ TEST(ReadError, FileCutWhileMappedIsAReadError) {
       {"mmap:path=b:longer=4096:truncate=3150728", FileLine("sha256sum", grown, "b"), "b: OK\na: OK\n", ""},
       {"mmap:path=b:longer=4096:errno=ENOMEM", sha3, "b: OK\na: OK\n", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.faults);
-    TempDir dir;
-    WriteFile(dir / "b", b);
-    WriteFile(dir / "a", a);
-    Command command = FaultedCheck(c.faults, {}, dir.path());
-    command.in_data = c.list + FileLine("sha256sum", a, "a");
-    EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, c.err.empty() ? 0 : 1}));
+  for (const bool one_core : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.faults) + (one_core ? ", one core" : ""));
+      TempDir dir;
+      WriteFile(dir / "b", b);
+      WriteFile(dir / "a", a);
+      Command command = FaultedCheck(c.faults, {}, dir.path());
+      command.in_data = c.list + FileLine("sha256sum", a, "a");
+      if (one_core) command.cores = FirstCores(1);
+      EXPECT_TRUE(Gave(Execute(command), {c.out, c.err, c.err.empty() ? 0 : 1}));
+    }
   }
 }
 
