@@ -45,32 +45,40 @@ constexpr NodeShape kParentShape = {1, kParent, 0, 0};
 // steps of one message's chunks, of gathered chunks and of parents: each
 // copy costs some 9 KiB of code, and the executable must still start in a
 // tight address space. Inlined into the steps of one message's chunks it
-// had saved them 4 % of CPU time (512 MiB on one core).
+// had saved them 2 % of CPU time (512 MiB on one core).
 template <typename V>
-[[gnu::noinline]] void NodesOfLanes(const unsigned char* (&at)[V::kLanes], const std::uintptr_t (&ahead)[V::kLanes],
-                                    const std::uint32_t* low, const std::uint32_t* high, const NodeShape& shape,
-                                    std::size_t used, Blake3Words* out) {
+[[gnu::noinline]] void NodesOfLanes(const unsigned char* const (&at)[V::kLanes],
+                                    const std::uintptr_t (&ahead)[V::kLanes], const std::uint32_t* low,
+                                    const std::uint32_t* high, const NodeShape& shape, std::size_t used,
+                                    Blake3Words* out) {
   using Vec = typename V::Vec;
   constexpr std::size_t kLanes = V::kLanes;
+  // Copies of its own, which no store through the caller's pointers can
+  // touch: 1-2 % of CPU time on one large file.
+  const unsigned char* lanes[kLanes];
+  std::uintptr_t next[kLanes];
+  for (std::size_t l = 0; l < kLanes; ++l) lanes[l] = at[l], next[l] = ahead[l];
+  const std::size_t blocks = shape.blocks;
+  const std::uint32_t every = shape.flags, first_flag = shape.start, last_flag = shape.end;
   const Vec counter_low = V::Load(low);
   const Vec counter_high = V::Load(high);
   const Vec block_len = V::Set1(kBlake3BlockBytes);
   Vec h[8];
   for (std::size_t i = 0; i < 8; ++i) h[i] = V::Set1(kBlake3Iv[i]);
-  for (std::size_t b = 0; b < shape.blocks; ++b) {
+  for (std::size_t b = 0; b < blocks; ++b) {
     // The same block of the chunks the next step takes: a lane's stream
     // of 1 KiB is too short for the processor's own prefetcher to catch
     // on, and from a mapping of the page cache each block would wait on
     // memory. A prefetch past the input's end faults nothing; its address
     // is reckoned as a number, not as a pointer past the input.
-    for (const std::uintptr_t chunk : ahead) {
+    for (const std::uintptr_t chunk : next) {
       __builtin_prefetch(reinterpret_cast<const void*>(chunk + b * kBlake3BlockBytes));
     }
     Vec m[16];
-    V::LoadWords(at, m);
-    const std::uint32_t flags = shape.flags | (b == 0 ? shape.start : 0) | (b + 1 == shape.blocks ? shape.end : 0);
+    V::LoadWords(lanes, m);
+    const std::uint32_t flags = every | (b == 0 ? first_flag : 0) | (b + 1 == blocks ? last_flag : 0);
     Blake3Compress<V>(h, m, counter_low, counter_high, block_len, V::Set1(flags));
-    for (const unsigned char*& lane : at) lane += kBlake3BlockBytes;
+    for (const unsigned char*& lane : lanes) lane += kBlake3BlockBytes;
   }
   alignas(64) std::uint32_t words[8][kLanes];
   for (std::size_t i = 0; i < 8; ++i) V::Store(words[i], h[i], (1U << kLanes) - 1);
