@@ -590,10 +590,21 @@ TEST(CheckBadInput, LongLineJudgedByItsLengthAlone) {
 }
 
 // Memory that runs out in a worker is that file's failure, said once, and
-// never an abort: over a range of tight address-space limits (below about
-// 3.5 MiB the executable cannot start at all), each run ends by itself.
+// never an abort: over a range of tight address-space limits, from the
+// least in which the executable starts at all (about 3.5 MiB, more as its
+// code grows), each run ends by itself.
 TEST(CheckBadInput, TinyAddressSpaceIsADiagnosticNotAnAbort) {
   if (kAddressSanitizer) GTEST_SKIP() << "address space limits do not work under AddressSanitizer";
+  auto limited = [](int kib, std::vector<std::string> args) {
+    Command command;
+    command.exe = "/bin/sh";
+    command.argv = {"sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", CheckPath()};
+    command.argv->insert(command.argv->end(), args.begin(), args.end());
+    return command;
+  };
+  int least = 3000;
+  while (least < 8000 && Execute(limited(least, {"--version"})).exit_code != 0) least += 12;
+  ASSERT_LT(least, 8000) << "the executable starts in no address space up to 8000 KiB";
   TempDir dir;
   std::string list;
   const std::string bytes(3'000'000, 'x');
@@ -603,10 +614,8 @@ TEST(CheckBadInput, TinyAddressSpaceIsADiagnosticNotAnAbort) {
     list += DigestOf("sha512sum", bytes) + "  " + name + "\n";
   }
   WriteFile(dir / "SUMS", list);
-  for (int kib = 3600; kib <= 4600; kib += 12) {
-    Command command;
-    command.exe = "/bin/sh";
-    command.argv = {"sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", CheckPath(), "SUMS"};
+  for (int kib = least; kib <= least + 1000; kib += 12) {
+    Command command = limited(kib, {"SUMS"});
     command.cwd = dir.path();
     const Outcome outcome = Execute(command);
     ASSERT_TRUE(outcome.exit_code == 0 || outcome.exit_code == 1) << kib << " KiB: " << outcome.err;
