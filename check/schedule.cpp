@@ -22,16 +22,38 @@ bool FastWithShaExtensions(Algorithm algorithm) {
 // stream, and not of a file on a spinning disk, read alone in its turn.
 bool FirstReadAmongOthers(const Job& job) { return job.tried == 0 && !job.single_stream && job.turns == nullptr; }
 
+// Whether the waiting files are many enough, over the workers, for lanes:
+// a step of the lanes costs the same however few of them hold a file, so
+// a file there goes at gain / lanes of the single stream's rate. Where
+// each worker would have far fewer files than lanes / gain (half of it:
+// the gains, measured on another machine, are rough), the files are done
+// sooner one to a worker on the single stream than sixteen to a worker in
+// lanes while other workers idle (64 files of 8 MiB on 15 cores, SHA-256:
+// 37 ms against 62 ms; SHA-512, nearer the line, stays in lanes: 50 ms
+// against 79 on the single stream). All the workers count, busy or not: a busy one is
+// soon free, and lanes taken while a few are busy would hold the files the
+// others are about to want. Once lanes run, more may start whatever waits:
+// lanes beside single streams near the threshold would leave the lanes'
+// last files to finish long after the rest (SHA-512, 64 files of 8 MiB:
+// 79 ms against 50).
+bool ManyEnoughForLanes(std::size_t waiting, const Staff& staff, const LaneKernel& kernel) {
+  if (staff.in_lanes > 0) return true;
+  const std::size_t workers = std::max<std::size_t>(staff.workers, 1);
+  return 2 * static_cast<double>(waiting) * kernel.gain >= static_cast<double>(workers * kernel.lanes);
+}
+
 // Lanes full of a guess that proves wrong would read every file twice:
 // the first lines of an ambiguous length go one at a time, until one of
 // them has shown which algorithm the list uses.
 std::optional<Algorithm> LaneAlgorithm(const std::deque<Job*>& pending, const Staff& staff) {
   const Algorithm algorithm = pending.front()->candidates.front();
-  const std::size_t lanes = LanesFor(algorithm).lanes;
+  const LaneKernel kernel = LanesFor(algorithm);
+  const std::size_t lanes = kernel.lanes;
   // Half the lanes busy beats one stream for every kernel chosen here,
   // with room for the list's tail.
   const std::size_t worthwhile = (lanes + 1) / 2;
   if (lanes == 0 || std::min(lanes, staff.files_each) < worthwhile || pending.size() < worthwhile) return std::nullopt;
+  if (!ManyEnoughForLanes(pending.size(), staff, kernel)) return std::nullopt;
   for (std::size_t i = 0; i < worthwhile; ++i) {
     if (!JoinsLanes(*pending[i], algorithm)) return std::nullopt;
   }

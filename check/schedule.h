@@ -33,6 +33,7 @@ struct Staff {
   std::size_t workers = 0;     // threads of the pool
   std::size_t busy = 0;        // workers running something, and shares lent
   std::size_t files_each = 1;  // files one worker may hold open at once
+  std::size_t in_lanes = 0;    // workers running lanes
 };
 
 // The most jobs a worker takes at once: from memory, and from a spinning

@@ -101,7 +101,8 @@ void WorkerPool::GiveBack(Taken& taken) {
 
 WorkerPool::Taken WorkerPool::Take() {
   Taken taken;
-  taken.plan = planner_(pending_, Staff{workers_.size(), busy_, files_each_});
+  taken.plan = planner_(pending_, Staff{workers_.size(), busy_, files_each_, in_lanes_});
+  if (taken.plan.kind == Plan::Kind::kLanes) ++in_lanes_;
   if (taken.plan.kind == Plan::Kind::kBatch) {
     taken.plan.count = std::min({taken.plan.count, pending_.size(), taken.jobs.size()});
     std::copy_n(pending_.begin(), taken.plan.count, taken.jobs.begin());
@@ -125,6 +126,7 @@ void WorkerPool::Serve(std::span<char> block) {
     {
       std::lock_guard lock(mutex_);
       busy_ -= freed;
+      if (taken.plan.kind == Plan::Kind::kLanes) --in_lanes_;
     }
     // Shares given back, or jobs returned meanwhile: as many other workers
     // as this frees may now take what waits.

@@ -96,6 +96,7 @@ class WorkerPool {
   std::condition_variable job_done_;
   std::deque<Job*> pending_;
   std::size_t busy_ = 0;                      // workers running a plan, and shares lent
+  std::size_t in_lanes_ = 0;                  // workers running lanes
   std::atomic<const Job*> awaited_{nullptr};  // the job the writer waits for, if any
   bool closing_ = false;
   bool joined_ = false;

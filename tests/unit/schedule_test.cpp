@@ -215,6 +215,36 @@ TEST(PlanNext, IdleWorkersLentWherePaying) {
   EXPECT_EQ(PlanNext(lines.Pending(), three_idle).lent, 0U);
 }
 
+// Lanes only where the waiting files are many enough over all the
+// workers, busy or not, for a full vector to beat one file a worker; once
+// lanes run, more may start. As the AVX-512 kernels' gains have it: MD5
+// 4.8 times the single stream in 16 lanes, SHA-256 1.66, SHA-512 2.05 in 8.
+TEST(PlanNext, LanesWhereTheFilesAreManyEnoughOverTheWorkers) {
+  if (ChosenLanePath() != LanePath::kAvx512) GTEST_SKIP() << "the cases are the AVX-512 kernels'";
+  struct Case {
+    const char* what;
+    Algorithm algorithm;
+    int waiting;
+    Staff staff;
+    bool lanes;
+  } cases[] = {
+      {"SHA-256, 64 files, 15 workers", A::kSha256, 64, {15, 0, 64}, false},
+      {"SHA-256, 64 files, 15 workers, most busy", A::kSha256, 64, {15, 13, 64}, false},
+      {"SHA-256, 64 files, 15 workers, lanes running", A::kSha256, 64, {15, 1, 64, 1}, true},
+      {"SHA-256, 64 files, 2 workers", A::kSha256, 64, {2, 0, 64}, true},
+      {"SHA-256, 2000 files, 15 workers", A::kSha256, 2000, {15, 0, 64}, true},
+      {"MD5, 64 files, 15 workers", A::kMd5, 64, {15, 0, 64}, true},
+      {"MD5, 20 files, 15 workers", A::kMd5, 20, {15, 0, 64}, false},
+      {"SHA-512, 64 files, 15 workers", A::kSha512, 64, {15, 0, 64}, true},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    lines.hints.matched.Learn(c.algorithm);
+    for (int i = 0; i < c.waiting; ++i) lines.Add(Untagged(2 * InfoOf(c.algorithm).digest_size));
+    EXPECT_EQ(PlanNext(lines.Pending(), c.staff).kind, c.lanes ? Plan::Kind::kLanes : Plan::Kind::kBatch) << c.what;
+  }
+}
+
 // A 64-digit line whose algorithm is still a guess races SHA-256 against
 // BLAKE3 on the idle workers, with other files waiting too, once a list,
 // and only where neither the list's name nor its earlier lines say which.
