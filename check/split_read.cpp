@@ -69,6 +69,8 @@ std::optional<std::uint64_t> MapPiece(Split& split, std::uint64_t first, std::ui
   return std::nullopt;
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+
 // Reads piece `i` whole and keeps its chaining value; false where it
 // could not. What could not be mapped is read.
 bool DigestPiece(Split& split, std::uint64_t i, std::span<char> block, bool calls_back) {
@@ -93,8 +95,6 @@ bool DigestPiece(Split& split, std::uint64_t i, std::span<char> block, bool call
   return true;
 }
 
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
-
 void TakePieces(Split& split, std::span<char> block, bool calls_back) {
   while (!split.stop.load() && !Cancelled(split.cancel)) {
     const std::uint64_t i = split.next.fetch_add(1);
@@ -110,19 +110,29 @@ struct Helper {
   void operator()() { TakePieces(*split, {block.get(), kVerifyBlockSize}, false); }
 };
 
+// Reads the file on through pread from `at` to its end into `state`:
+// Ok, or the failure of a read. Stops early where `cancel` turns true;
+// the caller then asks Cancelled.
+Status ReadOn(int fd, std::uint64_t at, Blake3& state, std::span<char> block, FileProgress& progress,
+              const std::atomic<bool>* cancel) {
+  while (!Cancelled(cancel)) {
+    Result<std::size_t> got = ReadSomeAt(fd, block, at);
+    if (!got) return got.failure();
+    if (*got == 0) break;
+    Blake3Add(state, block.first(*got));
+    CountRead(progress, *got);
+    at += *got;
+  }
+  return Ok();
+}
+
 // The chaining values in order, then the rest of the file from the end of
 // the last whole piece.
 Result<std::string> Combine(const Split& split, std::span<char> block) {
   Blake3 state = NewBlake3(split.kernel);
   for (std::uint64_t i = 0; i < split.pieces; ++i) Blake3AddSubtree(state, split.values[i], split.piece_chunks);
-  for (std::uint64_t at = split.pieces * split.piece_chunks * kBlake3ChunkBytes;;) {
-    Result<std::size_t> got = ReadSomeAt(split.fd, block, at);
-    if (!got) return got.failure();
-    if (*got == 0) break;
-    Blake3Add(state, block.first(*got));
-    CountRead(*split.progress, *got);
-    at += *got;
-  }
+  const std::uint64_t tail = split.pieces * split.piece_chunks * kBlake3ChunkBytes;
+  if (Status read = ReadOn(split.fd, tail, state, block, *split.progress, nullptr); !read) return read.failure();
   return HexDigest(Blake3Finish(state));
 }
 
@@ -130,15 +140,9 @@ Result<std::string> Combine(const Split& split, std::span<char> block) {
 std::optional<Result<std::string>> Blake3Stream(int fd, std::span<char> block, FileProgress& progress,
                                                 const std::atomic<bool>& cancel) {
   Blake3 state = NewBlake3();
-  for (std::uint64_t at = 0;;) {
-    if (Cancelled(&cancel)) return std::nullopt;
-    Result<std::size_t> got = ReadSomeAt(fd, block, at);
-    if (!got) return Result<std::string>(got.failure());
-    if (*got == 0) break;
-    Blake3Add(state, block.first(*got));
-    CountRead(progress, *got);
-    at += *got;
-  }
+  const Status read = ReadOn(fd, 0, state, block, progress, &cancel);
+  if (Cancelled(&cancel)) return std::nullopt;
+  if (!read) return Result<std::string>(read.failure());
   return HexDigest(Blake3Finish(state));
 }
 

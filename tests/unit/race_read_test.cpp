@@ -22,35 +22,17 @@
 #include "check/shared_read.h"
 #include "digest/blake3.h"
 #include "digest/digest.h"
+#include "tests/unit/scratch_file.h"
 
 namespace {
 
 using A = Algorithm;
 
-std::vector<unsigned char> Bytes(std::size_t size) {
-  std::vector<unsigned char> bytes(size);
-  std::uint32_t x = 88172645U;
-  for (unsigned char& b : bytes) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    b = static_cast<unsigned char>(x);
-  }
-  return bytes;
-}
-
-// A file of `bytes`, unlinked, open for reading at its start.
-int FileOf(const std::vector<unsigned char>& bytes) {
-  char path[] = "/tmp/race-read-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return -1;
-  unlink(path);
-  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
-  if (lseek(fd, 0, SEEK_SET) != 0) return -1;
-  return fd;
-}
+std::vector<unsigned char> Bytes(std::size_t size) { return PatternBytes(size, 88172645U); }
 
 TEST(RaceBlake3, TheOutcomeOfBothReadsWhicheverEndsFirst) {
   const std::vector<unsigned char> bytes = Bytes((9 << 20) + 123);
-  const int fd = FileOf(bytes);
+  const int fd = UnlinkedFileOf(bytes);
   ASSERT_GE(fd, 0);
   FileCloser closer(fd);
   const std::string blake3 = HexDigest(Blake3Of(bytes));
@@ -121,7 +103,7 @@ TEST(RaceBlake3, TheOutcomeOfBothReadsWhicheverEndsFirst) {
 // thread could be done: BLAKE3 stops, and is left to a read of its own.
 TEST(RaceBlake3, AQuickMissLeavesBlake3ToAReadOfItsOwn) {
   const std::vector<unsigned char> bytes = Bytes(64 << 20);
-  const int fd = FileOf(bytes);
+  const int fd = UnlinkedFileOf(bytes);
   ASSERT_GE(fd, 0);
   FileCloser closer(fd);
   FileProgress progress;
@@ -145,7 +127,7 @@ TEST(RaceBlake3, AQuickMissLeavesBlake3ToAReadOfItsOwn) {
 // miss gives the cores back while it still reads, not at its end.
 TEST(RaceBlake3, Blake3EndsTheCandidatesReadOrGivesTheCoresBackEarly) {
   const std::vector<unsigned char> bytes = Bytes(3 << 20);
-  const int fd = FileOf(bytes);
+  const int fd = UnlinkedFileOf(bytes);
   ASSERT_GE(fd, 0);
   FileCloser closer(fd);
   const std::string blake3 = HexDigest(Blake3Of(bytes));
@@ -185,7 +167,7 @@ TEST(RaceBlake3, Blake3EndsTheCandidatesReadOrGivesTheCoresBackEarly) {
 // its reader thread with it, rather than waiting for room that never comes.
 TEST(DigestShared, SettledElsewhereStopsTheReaderToo) {
   const std::vector<unsigned char> bytes = Bytes(8 << 20);
-  const int fd = FileOf(bytes);
+  const int fd = UnlinkedFileOf(bytes);
   ASSERT_GE(fd, 0);
   FileCloser closer(fd);
   for (std::size_t threads : {1u, 3u}) {

@@ -21,28 +21,11 @@
 #include "base/descriptor.h"
 #include "digest/blake3.h"
 #include "digest/digest.h"
+#include "tests/unit/scratch_file.h"
 
 namespace {
 
-std::vector<unsigned char> Bytes(std::size_t size) {
-  std::vector<unsigned char> bytes(size);
-  std::uint32_t x = 2463534242U;
-  for (unsigned char& b : bytes) {
-    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-    b = static_cast<unsigned char>(x);
-  }
-  return bytes;
-}
-
-// A file of `bytes` in a scratch directory, open for reading.
-int FileOf(const std::vector<unsigned char>& bytes) {
-  char path[] = "/tmp/split-read-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return -1;
-  unlink(path);
-  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return -1;
-  return fd;
-}
+std::vector<unsigned char> Bytes(std::size_t size) { return PatternBytes(size, 2463534242U); }
 
 // Holds this thread, and the threads it starts, to its first `count`
 // cores while it lives.
@@ -80,7 +63,7 @@ TEST(Blake3Split, TheWholeFilesDigestOrTheSingleStream) {
   std::vector<char> block(kVerifyBlockSize);
   for (const Case& c : cases) {
     const std::vector<unsigned char> bytes = Bytes(c.bytes);
-    const int fd = FileOf(bytes);
+    const int fd = UnlinkedFileOf(bytes);
     ASSERT_GE(fd, 0);
     FileCloser closer(fd);
     ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
