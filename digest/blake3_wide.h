@@ -87,10 +87,13 @@ template <typename V>
   }
 }
 
-// V::kLanes chunks of one message at once, or the `used` first of them.
-template <typename V>
-void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used, std::uint64_t counter,
-                Blake3Words* out) {
+// V::kLanes chunks at once, or the `used` first of them: item k is the
+// chunk at address `place(k)`, chunk number `counter(k)` of its message,
+// and the chunks of the items after lane l's next step, place(first +
+// V::kLanes + l), are fetched meanwhile. An address is reckoned as a
+// number, so that a place past the input's end is never a pointer.
+template <typename V, typename Place, typename Counter>
+void ChunksStep(std::size_t first, std::size_t used, Place place, Counter counter, Blake3Words* out) {
   constexpr std::size_t kLanes = V::kLanes;
   alignas(64) std::uint32_t low[kLanes];
   alignas(64) std::uint32_t high[kLanes];
@@ -98,32 +101,11 @@ void ChunksStep(const unsigned char* input, std::size_t first, std::size_t used,
   std::uintptr_t ahead[kLanes];
   for (std::size_t l = 0; l < kLanes; ++l) {
     const std::size_t item = ItemOfLane(first, l, used);
-    const std::uint64_t chunk = counter + item;
+    const std::uint64_t chunk = counter(item);
     low[l] = static_cast<std::uint32_t>(chunk);
     high[l] = static_cast<std::uint32_t>(chunk >> 32);
-    at[l] = input + item * kBlake3ChunkBytes;
-    ahead[l] = reinterpret_cast<std::uintptr_t>(at[l]) + kLanes * kBlake3ChunkBytes;
-  }
-  NodesOfLanes<V>(at, ahead, low, high, kChunkShape, used, out + first);
-}
-
-// V::kLanes chunks of any messages at once, each at its own place with
-// its own counter, or the `used` first of them; of `count` in all, whose
-// next V::kLanes are fetched meanwhile.
-template <typename V>
-void GatheredStep(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t first,
-                  std::size_t used, std::size_t count, Blake3Words* out) {
-  constexpr std::size_t kLanes = V::kLanes;
-  alignas(64) std::uint32_t low[kLanes];
-  alignas(64) std::uint32_t high[kLanes];
-  const unsigned char* at[kLanes];
-  std::uintptr_t ahead[kLanes];
-  for (std::size_t l = 0; l < kLanes; ++l) {
-    const std::size_t item = ItemOfLane(first, l, used);
-    low[l] = static_cast<std::uint32_t>(counters[item]);
-    high[l] = static_cast<std::uint32_t>(counters[item] >> 32);
-    at[l] = inputs[item];
-    ahead[l] = reinterpret_cast<std::uintptr_t>(inputs[std::min(first + kLanes + l, count - 1)]);
+    at[l] = reinterpret_cast<const unsigned char*>(place(item));
+    ahead[l] = place(first + kLanes + l);
   }
   NodesOfLanes<V>(at, ahead, low, high, kChunkShape, used, out + first);
 }
@@ -145,39 +127,47 @@ void ParentsStep(const Blake3Words* children, std::size_t first, std::size_t use
   NodesOfLanes<V>(at, ahead, zero, zero, kParentShape, used, out + first);
 }
 
-// Whole vector steps, then the rest in one step with idle lanes where
-// that beats the scalar code: the 4 KiB files of a tree are four chunks.
-template <typename V>
-void Blake3ChunksWide(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out) {
+// Runs `step(first, used)` over `count` items a vector step at a time,
+// the last with idle lanes where that beats the scalar code (the 4 KiB
+// files of a tree are four chunks); returns the first item left over for
+// the scalar code.
+template <typename V, typename Step>
+std::size_t WideSteps(std::size_t count, Step step) {
   std::size_t first = 0;
   for (; first < count; first += V::kLanes) {
     const std::size_t used = std::min(V::kLanes, count - first);
     if (used < kWideAtLeast) break;
-    ChunksStep<V>(input, first, used, counter, out);
+    step(first, used);
   }
+  return first;
+}
+
+template <typename V>
+void Blake3ChunksWide(const unsigned char* input, std::size_t count, std::uint64_t counter, Blake3Words* out) {
+  const auto base = reinterpret_cast<std::uintptr_t>(input);
+  const auto place = [base](std::size_t k) { return base + k * kBlake3ChunkBytes; };
+  const auto number = [counter](std::size_t k) { return counter + k; };
+  const std::size_t first =
+      WideSteps<V>(count, [&](std::size_t f, std::size_t used) { ChunksStep<V>(f, used, place, number, out); });
   if (first < count) Blake3ChunksScalar(input + first * kBlake3ChunkBytes, count - first, counter + first, out + first);
 }
 
 template <typename V>
 void Blake3GatheredWide(const unsigned char* const* inputs, const std::uint64_t* counters, std::size_t count,
                         Blake3Words* out) {
-  std::size_t first = 0;
-  for (; first < count; first += V::kLanes) {
-    const std::size_t used = std::min(V::kLanes, count - first);
-    if (used < kWideAtLeast) break;
-    GatheredStep<V>(inputs, counters, first, used, count, out);
-  }
+  const auto place = [inputs, count](std::size_t k) {
+    return reinterpret_cast<std::uintptr_t>(inputs[std::min(k, count - 1)]);
+  };
+  const auto number = [counters](std::size_t k) { return counters[k]; };
+  const std::size_t first =
+      WideSteps<V>(count, [&](std::size_t f, std::size_t used) { ChunksStep<V>(f, used, place, number, out); });
   if (first < count) Blake3GatheredScalar(inputs + first, counters + first, count - first, out + first);
 }
 
 template <typename V>
 void Blake3ParentsWide(const Blake3Words* children, std::size_t count, Blake3Words* out) {
-  std::size_t first = 0;
-  for (; first < count; first += V::kLanes) {
-    const std::size_t used = std::min(V::kLanes, count - first);
-    if (used < kWideAtLeast) break;
-    ParentsStep<V>(children, first, used, out);
-  }
+  const std::size_t first =
+      WideSteps<V>(count, [&](std::size_t f, std::size_t used) { ParentsStep<V>(children, f, used, out); });
   if (first < count) Blake3ParentsScalar(children + 2 * first, count - first, out + first);
 }
 
