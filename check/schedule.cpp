@@ -30,12 +30,13 @@ bool FirstReadAmongOthers(const Job& job) { return job.tried == 0 && !job.single
 // sooner one to a worker on the single stream than sixteen to a worker in
 // lanes while other workers idle (64 files of 8 MiB on 15 cores, SHA-256:
 // 37 ms against 62 ms; SHA-512, nearer the line, stays in lanes: 50 ms
-// against 79 on the single stream). All the workers count, busy or not: a busy one is
-// soon free, and lanes taken while a few are busy would hold the files the
-// others are about to want. Once lanes run, more may start whatever waits:
-// lanes beside single streams near the threshold would leave the lanes'
-// last files to finish long after the rest (SHA-512, 64 files of 8 MiB:
-// 79 ms against 50).
+// against 78 on the single stream). All the workers count, busy or not: a
+// busy one is soon free, and lanes taken while a few are busy would hold
+// the files the others are about to want. Once lanes run, more may start
+// whatever waits, so that a list just above the line does not end with
+// lanes beside single streams; measured there (SHA-512, 32 files of 8 MiB;
+// MD5, 28) this made no difference beyond the noise, 47.3 ms against 47.7
+// and 29.8 against 29.4.
 bool ManyEnoughForLanes(std::size_t waiting, const Staff& staff, const LaneKernel& kernel) {
   if (staff.in_lanes > 0) return true;
   const std::size_t workers = std::max<std::size_t>(staff.workers, 1);
